@@ -1,0 +1,73 @@
+// sax/CSAX2Parser.h
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "sax/CXMLReader.h"
+
+namespace Tessel::XML {
+
+class CDeclHandler;
+class CDefaultHandler;
+class CISO88591Filter;
+class CLexicalHandler;
+class CSAX2ParserBase;
+
+// The SAX2 reader. Each parse builds a fresh parser of the class the namespace features select,
+// hands it the handlers and settings as they are at that moment, runs it and destroys it.
+// Features and properties are listed in sax/SAXIdentifiers.h.
+class CSAX2Parser : public CXMLReader {
+public:
+    CSAX2Parser();
+    ~CSAX2Parser() override;
+    CSAX2Parser(const CSAX2Parser&) = delete;
+    CSAX2Parser& operator=(const CSAX2Parser&) = delete;
+
+    void setEntityResolver(CEntityResolver* resolver) override;
+    void setDTDHandler(CDTDHandler* handler) override;
+    void setContentHandler(CContentHandler* handler) override;
+    void setErrorHandler(CErrorHandler* handler) override;
+    CEntityResolver* getEntityResolver() override;
+    CDTDHandler* getDTDHandler() override;
+    CContentHandler* getContentHandler() override;  // the caller's handler, never the filter
+    CErrorHandler* getErrorHandler() override;
+    void setFeature(const std::string& name, bool value) override;
+    bool getFeature(const std::string& name) override;
+    void setProperty(const std::string& name, void* value) override;
+    void setProperty(const std::string& name, const std::string& value) override;
+    void* getProperty(const std::string& name) override;
+    // Throws CSAXParseException "file cannot be opened" (code 0x441B) before any event when the
+    // file cannot be opened.
+    void parse(const std::string& systemId) override;
+    // Throws CSAXParseException "no input stream" (code 0x441C) for a source without streams.
+    void parse(CInputSource& source) override;
+
+    // Typed forms of the handler properties, same effect as setProperty.
+    void setLexicalHandler(CLexicalHandler* handler) { m_lexicalHandler = handler; }
+    void setDeclHandler(CDeclHandler* handler) { m_declHandler = handler; }
+    void setDefaultHandler(CDefaultHandler* handler) { m_defaultHandler = handler; }
+    CLexicalHandler* getLexicalHandler() const { return m_lexicalHandler; }
+
+    // The parser one parse uses, configured from the reader; null encoding lets expat detect it.
+    std::unique_ptr<CSAX2ParserBase> makeParser(const char* encoding);
+
+private:
+    bool m_namespaces = true;
+    bool m_namespacePrefixes = false;
+    bool m_externalGeneralEntities = true;
+    bool m_externalParameterEntities = true;
+    bool m_useISO88591 = false;
+    std::string m_documentBase;
+    CEntityResolver* m_entityResolver = nullptr;
+    CDTDHandler* m_dtdHandler = nullptr;
+    CContentHandler* m_contentHandler = nullptr;
+    CErrorHandler* m_errorHandler = nullptr;
+    CLexicalHandler* m_lexicalHandler = nullptr;
+    CDeclHandler* m_declHandler = nullptr;
+    CDefaultHandler* m_defaultHandler = nullptr;
+    // Made by the first parse with ISO-8859-1 on and kept for later ones.
+    std::unique_ptr<CISO88591Filter> m_filter;
+};
+
+}  // namespace Tessel::XML

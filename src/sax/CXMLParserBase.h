@@ -1,0 +1,136 @@
+// sax/CXMLParserBase.h
+#pragma once
+
+#include <exception>
+#include <istream>
+#include <string>
+
+#include <expat.h>
+
+#include "dom/CXMLException.h"
+
+namespace Tessel::XML {
+
+// The one place where the library meets expat: owns an expat parser, feeds it 4096-byte chunks
+// from a stream and turns every expat callback into a virtual hook. It raises no SAX events of
+// its own; the parser bases derive from it and override the hooks.
+//
+// An exception thrown by a hook never unwinds through expat's frames: the callback keeps it,
+// stops expat and the parse loop rethrows it once XML_Parse has returned. No hook runs after
+// that, so nothing reaches a handler once a handler has thrown.
+class CXMLParserBase {
+public:
+    static constexpr int kChunkSize = 4096;
+
+    // Null lets expat detect the encoding; an empty name is never handed to expat.
+    explicit CXMLParserBase(const char* encoding);
+    CXMLParserBase(const CXMLParserBase&) = delete;
+    CXMLParserBase& operator=(const CXMLParserBase&) = delete;
+    virtual ~CXMLParserBase();
+
+    // Creates a fresh expat parser, then parses the whole stream.
+    virtual void parseByteStream(std::istream& stream);
+    virtual void parseCharacterStream(std::istream& stream);
+    // Applied to a live expat parser at once, and to every parser created later.
+    virtual void setBase(const std::string& base);
+    virtual std::string getBase();
+    // Position of the document parser; 0 before the first parse.
+    virtual int getLineNumber() const;    // counted from 1
+    virtual int getColumnNumber() const;  // counted from 0
+    virtual long getByteIndex() const;    // -1 outside an event
+    // Entries of the current start tag's attribute array that came from the tag itself: twice
+    // the number of specified attributes.
+    virtual int getSpecifiedAttributeCount() const;
+    // The next four take effect at the next parse.
+    virtual void setNamespaces(bool namespaces);
+    virtual void setNamespaceSeparator(char separator);
+    virtual void setEncodingName(const std::string& encoding);
+    virtual void setExpandInternalEntities(bool expand);
+    // Stored only: parameter entities and the external subset are never read, whatever the mode.
+    virtual void setParamEntityParsing(int mode);
+    virtual void createParser();
+    // A leading backslash or, on this platform, a leading '/' makes an identifier absolute.
+    virtual bool isAbsoluteSystemId(const std::string& systemId);
+    virtual std::string joinSystemId(const std::string& base, const std::string& relative);
+    virtual std::string resolveSystemId(const std::string& base, const std::string& systemId);
+    virtual std::istream* openEntityStream(const std::string& systemId);
+    virtual void closeEntityStream(std::istream* stream);
+    // Parses an external entity through its own expat parser with a buffer of its own.
+    virtual void parseEntityByteStream(XML_Parser entityParser, std::istream& stream);
+    virtual void parseEntityCharacterStream(XML_Parser entityParser, std::istream& stream);
+
+    // Hooks. Texts are expat's, valid only during the call; absent ones are null pointers. The
+    // texts of onCharacterData and onDefault are not NUL-terminated.
+    virtual void onStartElement(const char* name, const char** attributes);
+    virtual void onEndElement(const char* name);
+    virtual void onCharacterData(const char* text, int length);
+    virtual void onProcessingInstruction(const char* target, const char* data);
+    virtual void onDefault(const char* text, int length);
+    virtual void onUnparsedEntityDecl(const char* entityName, const char* base,
+                                      const char* systemId, const char* publicId,
+                                      const char* notationName);
+    virtual void onNotationDecl(const char* notationName, const char* base, const char* systemId,
+                                const char* publicId);
+    // 0 makes expat report error 21.
+    virtual int onExternalEntityRef(const char* context, const char* base, const char* systemId,
+                                    const char* publicId);
+    // 0: an encoding that expat does not know itself is refused.
+    virtual int onUnknownEncoding(const char* name, XML_Encoding* info);
+    virtual void onComment(const char* data);
+    virtual void onStartCdataSection();
+    virtual void onEndCdataSection();
+    virtual void onStartNamespaceDecl(const char* prefix, const char* uri);
+    virtual void onEndNamespaceDecl(const char* prefix);
+    // Never registered with expat, so never called.
+    virtual void onStartDoctypeDecl(const char* doctypeName);
+    virtual void onEndDoctypeDecl();
+    virtual void onExternalParsedEntityDecl(const char* entityName, const char* base,
+                                            const char* systemId, const char* publicId);
+    virtual void onInternalParsedEntityDecl(const char* entityName, const char* replacementText,
+                                            int length);
+    // Throws the library exception for an expat error code.
+    virtual void onError(int code);
+
+    XML_Parser getParser() const { return m_parser; }
+    // The stored base itself, valid until the base changes.
+    const std::string& getBaseText() const { return m_base; }
+
+    // The library exception for an expat error code: 0x4400 + code with an empty detail for the
+    // codes of the message table (1 to 22), 0x4402 with expat's own text as detail for the rest.
+    static CXMLException exceptionForExpatError(int code);
+
+protected:
+    // The entity part of the base onExternalEntityRef, shared with the derived parsers: parses
+    // the stream through a fresh entity parser and frees it again. A library exception from
+    // inside comes out as a plain CXMLException with the same code and detail.
+    void parseExternalEntity(const char* context, const std::string& base, std::istream& stream,
+                             bool characterStream);
+
+private:
+    // Called from the expat callbacks: runs one hook unless an earlier hook threw.
+    template <typename Hook>
+    void dispatch(Hook&& hook) noexcept;
+    template <typename Hook>
+    int dispatchInt(Hook&& hook) noexcept;
+    void parseLoop(XML_Parser parser, std::istream& stream, char* buffer);
+    void rethrowPending();
+
+    friend struct ExpatCallbacks;
+
+    XML_Parser m_parser = nullptr;
+    char* m_buffer;
+    bool m_noEncoding;
+    std::string m_encoding;
+    char m_namespaceSeparator = '\0';
+    bool m_namespaces = false;
+    std::string m_base;
+    bool m_baseSet = false;
+    bool m_expandInternalEntities = true;
+    int m_paramEntityParsing = 0;
+    // The expat parser that XML_Parse is running now (the document's or an entity's), so that a
+    // callback can stop the right one.
+    XML_Parser m_activeParser = nullptr;
+    std::exception_ptr m_pending;
+};
+
+}  // namespace Tessel::XML
