@@ -65,9 +65,9 @@ public:
 
 protected:
     CContentHandler* contentHandler() const { return m_contentHandler; }
-    // Collects expat's attribute array; names are turned into (uri, localName, qName).
-    template <typename NameParts>
-    void reportStartElement(const char* name, const char** attributes, NameParts&& parts);
+    // How many of the current start tag's attributes were written in the tag; the rest come
+    // from attribute-list defaults.
+    int specifiedAttributes() const { return getSpecifiedAttributeCount() / 2; }
 
 private:
     void parseDocument(std::istream& stream, bool characterStream);

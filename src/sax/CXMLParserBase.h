@@ -105,6 +105,10 @@ protected:
     // inside comes out as a plain CXMLException with the same code and detail.
     void parseExternalEntity(const char* context, const std::string& base, std::istream& stream,
                              bool characterStream);
+    // Entities open inside each other: every level costs stack, so the derived parsers refuse a
+    // reference beyond kMaxEntityDepth as expat's external-entity error.
+    static constexpr int kMaxEntityDepth = 64;
+    bool entityDepthExceeded() const { return m_entityDepth >= kMaxEntityDepth; }
 
 private:
     // Called from the expat callbacks: runs one hook unless an earlier hook threw.
@@ -131,6 +135,7 @@ private:
     // callback can stop the right one.
     XML_Parser m_activeParser = nullptr;
     std::exception_ptr m_pending;
+    int m_entityDepth = 0;
 };
 
 }  // namespace Tessel::XML

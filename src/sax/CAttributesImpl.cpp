@@ -1,0 +1,72 @@
+// sax/CAttributesImpl.cpp
+#include "sax/CAttributesImpl.h"
+
+namespace Tessel::XML {
+
+int CAttributesImpl::findName(const std::string& uri, const std::string& localName) const {
+    for (std::size_t i = 0; i < m_records.size(); ++i)
+        if (m_records[i].uri == uri && m_records[i].localName == localName)
+            return static_cast<int>(i);
+    return -1;
+}
+
+int CAttributesImpl::findQName(const std::string& qName) const {
+    for (std::size_t i = 0; i < m_records.size(); ++i)
+        if (m_records[i].qName == qName)
+            return static_cast<int>(i);
+    return -1;
+}
+
+int CAttributesImpl::getIndex(const std::string& uri, const std::string& localName) const {
+    return findName(uri, localName);
+}
+
+int CAttributesImpl::getIndex(const std::string& qName) const { return findQName(qName); }
+
+int CAttributesImpl::getLength() const { return static_cast<int>(m_records.size()); }
+
+std::string CAttributesImpl::getLocalName(int index) const { return m_records[index].localName; }
+
+std::string CAttributesImpl::getQName(int index) const { return m_records[index].qName; }
+
+std::string CAttributesImpl::getType(const std::string& uri, const std::string& localName) const {
+    const int i = findName(uri, localName);
+    return i < 0 ? std::string() : m_records[i].type;
+}
+
+std::string CAttributesImpl::getType(const std::string& qName) const {
+    const int i = findQName(qName);
+    return i < 0 ? std::string() : m_records[i].type;
+}
+
+std::string CAttributesImpl::getType(int index) const { return m_records[index].type; }
+
+std::string CAttributesImpl::getValue(const std::string& uri, const std::string& localName) const {
+    const int i = findName(uri, localName);
+    return i < 0 ? std::string() : m_records[i].value;
+}
+
+std::string CAttributesImpl::getValue(const std::string& qName) const {
+    const int i = findQName(qName);
+    return i < 0 ? std::string() : m_records[i].value;
+}
+
+std::string CAttributesImpl::getValue(int index) const { return m_records[index].value; }
+
+std::string CAttributesImpl::getURI(int index) const { return m_records[index].uri; }
+
+void CAttributesImpl::addAttribute(const std::string& uri, const std::string& localName,
+                                   const std::string& qName, const std::string& type,
+                                   const std::string& value, bool specified) {
+    m_records.push_back(Record{localName, uri, qName, value, type, specified});
+}
+
+void CAttributesImpl::addAttribute(const std::string& uri, const std::string& localName,
+                                   const std::string& qName, const std::string& type,
+                                   const std::string& value) {
+    addAttribute(uri, localName, qName, type, value, true);
+}
+
+bool CAttributesImpl::isSpecified(int index) const { return m_records[index].specified; }
+
+}  // namespace Tessel::XML

@@ -1,0 +1,120 @@
+// sax/CISO88591Filter.cpp
+#include "sax/CISO88591Filter.h"
+
+#include "sax/CAttributesImpl.h"
+
+namespace Tessel::XML {
+
+std::string CISO88591Filter::toISO88591(const char* text, std::size_t length) {
+    std::string out;
+    out.reserve(length);
+    unsigned long value = 0;
+    int expected = 0;
+    for (std::size_t i = 0; i < length; ++i) {
+        const unsigned char byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x80) {
+            out.push_back(static_cast<char>(byte));
+            value = 0;
+            expected = 0;
+        } else if ((byte & 0xFC) == 0xFC) {
+            value = byte & 0x01;
+            expected = 5;
+        } else if ((byte & 0xF8) == 0xF8) {
+            value = byte & 0x03;
+            expected = 4;
+        } else if ((byte & 0xF0) == 0xF0) {
+            value = byte & 0x07;
+            expected = 3;
+        } else if ((byte & 0xE0) == 0xE0) {
+            value = byte & 0x0F;
+            expected = 2;
+        } else if ((byte & 0xC0) == 0xC0) {
+            value = byte & 0x1F;
+            expected = 1;
+        } else {
+            // A continuation byte. One that arrives with no character open drives the count
+            // below zero, so it and its followers produce nothing until the next lead or ASCII
+            // byte; the value is masked so the stray bytes cannot overflow it.
+            value = ((value << 6) | (byte & 0x3F)) & 0x7FFFFFFFUL;
+            --expected;
+            if (expected == 0)
+                out.push_back(value <= 0xFF ? static_cast<char>(value) : 'X');
+            else if (expected < 0)
+                expected = -1;
+        }
+    }
+    return out;
+}
+
+std::string CISO88591Filter::toISO88591(const std::string& text) {
+    return toISO88591(text.data(), text.size());
+}
+
+void CISO88591Filter::setDocumentLocator(CLocator* locator) {
+    if (m_target != nullptr)
+        m_target->setDocumentLocator(locator);
+}
+
+void CISO88591Filter::startDocument() {
+    if (m_target != nullptr)
+        m_target->startDocument();
+}
+
+void CISO88591Filter::endDocument() {
+    if (m_target != nullptr)
+        m_target->endDocument();
+}
+
+void CISO88591Filter::startElement(const std::string& uri, const std::string& localName,
+                                   const std::string& qName, const CAttributes& attributes) {
+    if (m_target == nullptr)
+        return;
+    CAttributesImpl narrowed;
+    const int length = attributes.getLength();
+    for (int i = 0; i < length; ++i)
+        narrowed.addAttribute(toISO88591(attributes.getURI(i)),
+                              toISO88591(attributes.getLocalName(i)),
+                              toISO88591(attributes.getQName(i)), attributes.getType(i),
+                              toISO88591(attributes.getValue(i)), true);
+    m_target->startElement(toISO88591(uri), toISO88591(localName), toISO88591(qName), narrowed);
+}
+
+void CISO88591Filter::endElement(const std::string& uri, const std::string& localName,
+                                 const std::string& qName) {
+    if (m_target != nullptr)
+        m_target->endElement(toISO88591(uri), toISO88591(localName), toISO88591(qName));
+}
+
+void CISO88591Filter::characters(const char* ch, int start, int length) {
+    if (m_target == nullptr)
+        return;
+    const std::string narrowed = toISO88591(ch + start, static_cast<std::size_t>(length));
+    m_target->characters(narrowed.data(), 0, static_cast<int>(narrowed.size()));
+}
+
+void CISO88591Filter::ignorableWhitespace(const char* ch, int start, int length) {
+    if (m_target != nullptr)
+        m_target->ignorableWhitespace(ch, start, length);
+}
+
+void CISO88591Filter::processingInstruction(const std::string& target, const std::string& data) {
+    if (m_target != nullptr)
+        m_target->processingInstruction(toISO88591(target), toISO88591(data));
+}
+
+void CISO88591Filter::startPrefixMapping(const std::string& prefix, const std::string& uri) {
+    if (m_target != nullptr)
+        m_target->startPrefixMapping(toISO88591(prefix), toISO88591(uri));
+}
+
+void CISO88591Filter::endPrefixMapping(const std::string& prefix) {
+    if (m_target != nullptr)
+        m_target->endPrefixMapping(toISO88591(prefix));
+}
+
+void CISO88591Filter::skippedEntity(const std::string& name) {
+    if (m_target != nullptr)
+        m_target->skippedEntity(toISO88591(name));
+}
+
+}  // namespace Tessel::XML

@@ -1,0 +1,157 @@
+// sax/CSAX2Parser.cpp
+#include "sax/CSAX2Parser.h"
+
+#include <fstream>
+
+#include "sax/CISO88591Filter.h"
+#include "sax/CInputSource.h"
+#include "sax/CSAX2ParserNSP.h"
+#include "sax/SAXIdentifiers.h"
+
+namespace Tessel::XML {
+
+namespace {
+
+using namespace SAXIdentifiers;
+
+const char kPointerRefused[] = "property does not take a pointer value: ";
+const char kStringRefused[] = "property does not take a string value: ";
+
+}  // namespace
+
+CSAX2Parser::CSAX2Parser() = default;
+
+CSAX2Parser::~CSAX2Parser() = default;
+
+void CSAX2Parser::setEntityResolver(CEntityResolver* resolver) { m_entityResolver = resolver; }
+void CSAX2Parser::setDTDHandler(CDTDHandler* handler) { m_dtdHandler = handler; }
+void CSAX2Parser::setContentHandler(CContentHandler* handler) { m_contentHandler = handler; }
+void CSAX2Parser::setErrorHandler(CErrorHandler* handler) { m_errorHandler = handler; }
+CEntityResolver* CSAX2Parser::getEntityResolver() { return m_entityResolver; }
+CDTDHandler* CSAX2Parser::getDTDHandler() { return m_dtdHandler; }
+CContentHandler* CSAX2Parser::getContentHandler() { return m_contentHandler; }
+CErrorHandler* CSAX2Parser::getErrorHandler() { return m_errorHandler; }
+
+void CSAX2Parser::setFeature(const std::string& name, bool value) {
+    if (name == kValidation || name == kStringInterning)
+        throw CSAXNotSupportedException(name);
+    if (name == kExternalGeneralEntities)
+        m_externalGeneralEntities = value;
+    else if (name == kExternalParameterEntities)
+        m_externalParameterEntities = value;
+    else if (name == kNamespaces)
+        m_namespaces = value;
+    else if (name == kNamespacePrefixes)
+        m_namespacePrefixes = value;
+    else if (name == kUseISO88591)
+        m_useISO88591 = value;
+    else
+        throw CSAXNotRecognizedException(name);
+}
+
+bool CSAX2Parser::getFeature(const std::string& name) {
+    if (name == kValidation || name == kStringInterning)
+        throw CSAXNotSupportedException(name);
+    if (name == kExternalGeneralEntities)
+        return m_externalGeneralEntities;
+    if (name == kExternalParameterEntities)
+        return m_externalParameterEntities;
+    if (name == kNamespaces)
+        return m_namespaces;
+    if (name == kNamespacePrefixes)
+        return m_namespacePrefixes;
+    if (name == kUseISO88591)
+        return m_useISO88591;
+    throw CSAXNotRecognizedException(name);
+}
+
+void CSAX2Parser::setProperty(const std::string& name, void* value) {
+    if (name == kDocumentBase)
+        throw CSAXNotSupportedException(kPointerRefused + name);
+    if (name == kDeclHandler)
+        m_declHandler = static_cast<CDeclHandler*>(value);
+    else if (name == kLexicalHandler)
+        m_lexicalHandler = static_cast<CLexicalHandler*>(value);
+    else if (name == kDefaultHandler)
+        m_defaultHandler = static_cast<CDefaultHandler*>(value);
+    else
+        throw CSAXNotRecognizedException(name);
+}
+
+void CSAX2Parser::setProperty(const std::string& name, const std::string& value) {
+    if (name == kDocumentBase)
+        m_documentBase = value;
+    else if (name == kDeclHandler || name == kLexicalHandler)
+        throw CSAXNotSupportedException(kStringRefused + name);
+    else
+        throw CSAXNotRecognizedException(name);
+}
+
+void* CSAX2Parser::getProperty(const std::string& name) {
+    if (name == kDocumentBase)
+        return const_cast<char*>(m_documentBase.c_str());
+    if (name == kDeclHandler)
+        return m_declHandler;
+    if (name == kLexicalHandler)
+        return m_lexicalHandler;
+    if (name == kDefaultHandler)
+        return m_defaultHandler;
+    throw CSAXNotSupportedException(name);
+}
+
+std::unique_ptr<CSAX2ParserBase> CSAX2Parser::makeParser(const char* encoding) {
+    std::unique_ptr<CSAX2ParserBase> parser;
+    if (!m_namespaces)
+        parser = std::make_unique<CSAX2ParserBase>(encoding);
+    else if (!m_namespacePrefixes)
+        parser = std::make_unique<CSAX2ParserNS>(encoding);
+    else
+        parser = std::make_unique<CSAX2ParserNSP>(encoding);
+
+    CContentHandler* content = m_contentHandler;
+    if (m_useISO88591) {
+        if (!m_filter)
+            m_filter = std::make_unique<CISO88591Filter>();
+        m_filter->setTarget(m_contentHandler);
+        content = m_filter.get();
+    }
+    parser->setExternalGeneralEntities(m_externalGeneralEntities);
+    parser->setExternalParameterEntities(m_externalParameterEntities);
+    parser->setEntityResolver(m_entityResolver);
+    parser->setDTDHandler(m_dtdHandler);
+    parser->setContentHandler(content);
+    parser->setErrorHandler(m_errorHandler);
+    parser->setLexicalHandler(m_lexicalHandler);
+    parser->setDeclHandler(m_declHandler);
+    parser->setDefaultHandler(m_defaultHandler);
+    return parser;
+}
+
+void CSAX2Parser::parse(const std::string& systemId) {
+    std::ifstream file(systemId, std::ios::in);
+    if (!file.good())
+        throw CSAXParseException("file cannot be opened", "", systemId, 0, 0,
+                                 CXMLException(XML_ERR_BAD_SYSTEM_ID));
+    CInputSource source(&file);
+    source.setSystemId(systemId);
+    std::unique_ptr<CSAX2ParserBase> parser = makeParser(nullptr);
+    parser->setInputSource(&source);
+    parser->setBase(systemId);
+    parser->parseByteStream(file);
+}
+
+void CSAX2Parser::parse(CInputSource& source) {
+    const std::string encoding = source.getEncoding();
+    std::unique_ptr<CSAX2ParserBase> parser =
+        makeParser(encoding.empty() ? nullptr : encoding.c_str());
+    parser->setBase(source.getSystemId());
+    if (std::istream* characters = source.getCharacterStream())
+        parser->parseCharacterStream(*characters);
+    else if (std::istream* bytes = source.getByteStream())
+        parser->parseByteStream(*bytes);
+    else
+        throw CSAXParseException("no input stream", "", source.getSystemId(), 0, 0,
+                                 CXMLException(XML_ERR_BAD_INPUT_SOURCE));
+}
+
+}  // namespace Tessel::XML

@@ -1,0 +1,180 @@
+// sax/CSAXParserBase.cpp
+#include "sax/CSAXParserBase.h"
+
+#include <cstring>
+
+#include "sax/CAttributeListImp.h"
+#include "sax/CDTDHandler.h"
+#include "sax/CDefaultHandler.h"
+#include "sax/CDocumentHandler.h"
+#include "sax/CEntityResolverImp.h"
+#include "sax/CErrorHandler.h"
+#include "sax/CInputSource.h"
+#include "sax/CLexicalHandler.h"
+#include "sax/CNamespaceHandler.h"
+
+namespace Tessel::XML {
+
+namespace {
+
+std::string orEmpty(const char* text) {
+    return text != nullptr ? std::string(text) : std::string();
+}
+
+// Hands a resolved source back to the resolver that made it, however the entity parse ends.
+struct SourceReturn {
+    CEntityResolver* owner;
+    CInputSource* source;
+    ~SourceReturn() { owner->releaseInputSource(source); }
+};
+
+}  // namespace
+
+CSAXParserBase::CSAXParserBase(const char* encoding) : CXMLParserBase(encoding) {}
+
+void CSAXParserBase::parseByteStream(std::istream& stream) { parseDocument(stream, false); }
+
+void CSAXParserBase::parseCharacterStream(std::istream& stream) { parseDocument(stream, true); }
+
+void CSAXParserBase::parseDocument(std::istream& stream, bool characterStream) {
+    if (m_documentHandler != nullptr) {
+        m_documentHandler->setDocumentLocator(this);
+        m_documentHandler->startDocument();
+    }
+    if (characterStream)
+        CXMLParserBase::parseCharacterStream(stream);
+    else
+        CXMLParserBase::parseByteStream(stream);
+    if (m_documentHandler != nullptr)
+        m_documentHandler->endDocument();
+}
+
+std::string CSAXParserBase::getPublicId() const {
+    return m_inputSource != nullptr ? m_inputSource->getPublicId() : std::string();
+}
+
+std::string CSAXParserBase::getSystemId() const {
+    return m_inputSource != nullptr ? m_inputSource->getSystemId() : std::string();
+}
+
+int CSAXParserBase::getLineNumber() const { return CXMLParserBase::getLineNumber(); }
+
+int CSAXParserBase::getColumnNumber() const { return CXMLParserBase::getColumnNumber(); }
+
+void CSAXParserBase::onStartElement(const char* name, const char** attributes) {
+    if (m_documentHandler == nullptr)
+        return;
+    CAttributeListImp list;
+    for (const char** a = attributes; a[0] != nullptr; a += 2)
+        list.addAttribute(a[0], "CDATA", a[1]);
+    m_documentHandler->startElement(name, list);
+}
+
+void CSAXParserBase::onEndElement(const char* name) {
+    if (m_documentHandler != nullptr)
+        m_documentHandler->endElement(name);
+}
+
+void CSAXParserBase::onCharacterData(const char* text, int length) {
+    if (m_documentHandler != nullptr)
+        m_documentHandler->characters(text, 0, length);
+}
+
+void CSAXParserBase::onProcessingInstruction(const char* target, const char* data) {
+    if (m_documentHandler != nullptr)
+        m_documentHandler->processingInstruction(target, orEmpty(data));
+}
+
+void CSAXParserBase::onDefault(const char* text, int length) {
+    if (m_defaultHandler != nullptr)
+        m_defaultHandler->defaultData(text, length, 0);
+}
+
+void CSAXParserBase::onUnparsedEntityDecl(const char* entityName, const char*, const char* systemId,
+                                          const char* publicId, const char* notationName) {
+    if (m_dtdHandler == nullptr)
+        return;
+    const std::string publicText = orEmpty(publicId);
+    m_dtdHandler->unparsedEntityDecl(entityName, publicId != nullptr ? &publicText : nullptr,
+                                     orEmpty(systemId), orEmpty(notationName));
+}
+
+void CSAXParserBase::onNotationDecl(const char* notationName, const char*, const char* systemId,
+                                    const char* publicId) {
+    if (m_dtdHandler == nullptr)
+        return;
+    const std::string publicText = orEmpty(publicId);
+    const std::string systemText = orEmpty(systemId);
+    m_dtdHandler->notationDecl(notationName, publicId != nullptr ? &publicText : nullptr,
+                               systemId != nullptr ? &systemText : nullptr);
+}
+
+int CSAXParserBase::onExternalEntityRef(const char* context, const char* base, const char* systemId,
+                                        const char* publicId) {
+    if (entityDepthExceeded())
+        return 0;
+    const std::string system = orEmpty(systemId);
+    const std::string resolved = base != nullptr ? resolveSystemId(base, system) : system;
+    const std::string publicText = orEmpty(publicId);
+    const std::string* publicPtr = publicId != nullptr ? &publicText : nullptr;
+
+    CEntityResolverImp defaultResolver;
+    CEntityResolver* owner = nullptr;
+    CInputSource* source = nullptr;
+    if (m_entityResolver != nullptr) {
+        source = m_entityResolver->resolveEntity(publicPtr, resolved);
+        owner = m_entityResolver;
+    }
+    if (source == nullptr && m_externalEntities) {
+        source = defaultResolver.resolveEntity(publicPtr, resolved);
+        owner = &defaultResolver;
+    }
+    if (source == nullptr)
+        return 0;
+
+    SourceReturn giveBack{owner, source};
+    std::istream* stream = source->getCharacterStream();
+    const bool characterStream = stream != nullptr;
+    if (stream == nullptr)
+        stream = source->getByteStream();
+    if (stream == nullptr)
+        throw CXMLException(XML_ERR_BAD_INPUT_SOURCE, "no input stream");
+    parseExternalEntity(context, resolved, *stream, characterStream);
+    return 1;
+}
+
+void CSAXParserBase::onComment(const char* data) {
+    if (m_lexicalHandler != nullptr)
+        m_lexicalHandler->comment(data, 0, static_cast<int>(std::strlen(data)));
+}
+
+void CSAXParserBase::onStartCdataSection() {
+    if (m_lexicalHandler != nullptr)
+        m_lexicalHandler->startCDATA();
+}
+
+void CSAXParserBase::onEndCdataSection() {
+    if (m_lexicalHandler != nullptr)
+        m_lexicalHandler->endCDATA();
+}
+
+void CSAXParserBase::onStartNamespaceDecl(const char* prefix, const char* uri) {
+    if (m_namespaceHandler != nullptr)
+        m_namespaceHandler->startPrefixMapping(orEmpty(prefix), orEmpty(uri));
+}
+
+void CSAXParserBase::onEndNamespaceDecl(const char* prefix) {
+    if (m_namespaceHandler != nullptr)
+        m_namespaceHandler->endPrefixMapping(orEmpty(prefix));
+}
+
+void CSAXParserBase::onError(int code) {
+    const CXMLException cause = exceptionForExpatError(code);
+    const CSAXParseException error(cause.getDetail(), getPublicId(), getSystemId(), getLineNumber(),
+                                   getColumnNumber(), cause);
+    if (m_errorHandler == nullptr)
+        throw error;
+    m_errorHandler->error(error);
+}
+
+}  // namespace Tessel::XML

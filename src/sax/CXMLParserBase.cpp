@@ -1,0 +1,349 @@
+// sax/CXMLParserBase.cpp
+#include "sax/CXMLParserBase.h"
+
+#include <memory>
+
+namespace Tessel::XML {
+
+// The expat callbacks: each forwards to one hook through dispatch, which keeps an exception
+// instead of letting it unwind through expat.
+struct ExpatCallbacks {
+    static CXMLParserBase* self(void* userData) { return static_cast<CXMLParserBase*>(userData); }
+
+    static void startElement(void* userData, const XML_Char* name, const XML_Char** atts) {
+        CXMLParserBase* p = self(userData);
+        p->dispatch([&] { p->onStartElement(name, atts); });
+    }
+    static void endElement(void* userData, const XML_Char* name) {
+        CXMLParserBase* p = self(userData);
+        p->dispatch([&] { p->onEndElement(name); });
+    }
+    static void characterData(void* userData, const XML_Char* s, int len) {
+        CXMLParserBase* p = self(userData);
+        p->dispatch([&] { p->onCharacterData(s, len); });
+    }
+    static void processingInstruction(void* userData, const XML_Char* target,
+                                      const XML_Char* data) {
+        CXMLParserBase* p = self(userData);
+        p->dispatch([&] { p->onProcessingInstruction(target, data); });
+    }
+    static void defaultData(void* userData, const XML_Char* s, int len) {
+        CXMLParserBase* p = self(userData);
+        p->dispatch([&] { p->onDefault(s, len); });
+    }
+    static void unparsedEntityDecl(void* userData, const XML_Char* entityName, const XML_Char* base,
+                                   const XML_Char* systemId, const XML_Char* publicId,
+                                   const XML_Char* notationName) {
+        CXMLParserBase* p = self(userData);
+        p->dispatch(
+            [&] { p->onUnparsedEntityDecl(entityName, base, systemId, publicId, notationName); });
+    }
+    static void notationDecl(void* userData, const XML_Char* notationName, const XML_Char* base,
+                             const XML_Char* systemId, const XML_Char* publicId) {
+        CXMLParserBase* p = self(userData);
+        p->dispatch([&] { p->onNotationDecl(notationName, base, systemId, publicId); });
+    }
+    static int externalEntityRef(XML_Parser parser, const XML_Char* context, const XML_Char* base,
+                                 const XML_Char* systemId, const XML_Char* publicId) {
+        CXMLParserBase* p = self(XML_GetUserData(parser));
+        return p->dispatchInt(
+            [&] { return p->onExternalEntityRef(context, base, systemId, publicId); });
+    }
+    static int unknownEncoding(void* handlerData, const XML_Char* name, XML_Encoding* info) {
+        CXMLParserBase* p = self(handlerData);
+        return p->dispatchInt([&] { return p->onUnknownEncoding(name, info); });
+    }
+    static void comment(void* userData, const XML_Char* data) {
+        CXMLParserBase* p = self(userData);
+        p->dispatch([&] { p->onComment(data); });
+    }
+    static void startCdataSection(void* userData) {
+        CXMLParserBase* p = self(userData);
+        p->dispatch([&] { p->onStartCdataSection(); });
+    }
+    static void endCdataSection(void* userData) {
+        CXMLParserBase* p = self(userData);
+        p->dispatch([&] { p->onEndCdataSection(); });
+    }
+    static void startNamespaceDecl(void* userData, const XML_Char* prefix, const XML_Char* uri) {
+        CXMLParserBase* p = self(userData);
+        p->dispatch([&] { p->onStartNamespaceDecl(prefix, uri); });
+    }
+    static void endNamespaceDecl(void* userData, const XML_Char* prefix) {
+        CXMLParserBase* p = self(userData);
+        p->dispatch([&] { p->onEndNamespaceDecl(prefix); });
+    }
+};
+
+namespace {
+
+// expat's last error number with a text in the library's message table.
+constexpr int kLastTabledExpatError = 22;
+
+// Frees an entity parser however its parse ends.
+struct EntityParserHolder {
+    XML_Parser parser;
+    ~EntityParserHolder() {
+        if (parser != nullptr)
+            XML_ParserFree(parser);
+    }
+};
+
+}  // namespace
+
+template <typename Hook>
+void CXMLParserBase::dispatch(Hook&& hook) noexcept {
+    // expat may still deliver a callback or two after XML_StopParser; a handler that threw must
+    // see nothing more.
+    if (m_pending)
+        return;
+    try {
+        hook();
+    } catch (...) {
+        m_pending = std::current_exception();
+        if (m_activeParser != nullptr)
+            XML_StopParser(m_activeParser, XML_FALSE);
+    }
+}
+
+template <typename Hook>
+int CXMLParserBase::dispatchInt(Hook&& hook) noexcept {
+    int result = 0;
+    dispatch([&] { result = hook(); });
+    return result;
+}
+
+CXMLParserBase::CXMLParserBase(const char* encoding)
+    : m_buffer(new char[kChunkSize]), m_noEncoding(encoding == nullptr),
+      m_encoding(encoding != nullptr ? encoding : "") {}
+
+CXMLParserBase::~CXMLParserBase() {
+    if (m_parser != nullptr)
+        XML_ParserFree(m_parser);
+    delete[] m_buffer;
+}
+
+void CXMLParserBase::parseByteStream(std::istream& stream) {
+    createParser();
+    parseLoop(m_parser, stream, m_buffer);
+}
+
+void CXMLParserBase::parseCharacterStream(std::istream& stream) {
+    createParser();
+    parseLoop(m_parser, stream, m_buffer);
+}
+
+void CXMLParserBase::rethrowPending() {
+    if (m_pending) {
+        std::exception_ptr pending = m_pending;
+        m_pending = nullptr;
+        std::rethrow_exception(pending);
+    }
+}
+
+void CXMLParserBase::parseLoop(XML_Parser parser, std::istream& stream, char* buffer) {
+    // The callbacks stop whichever parser runs now; an entity parse runs inside a document
+    // parse, so the outer one is put back afterwards, also on the way out by an exception.
+    struct ActiveParser {
+        XML_Parser& slot;
+        XML_Parser saved;
+        ~ActiveParser() { slot = saved; }
+    } active{m_activeParser, m_activeParser};
+    m_activeParser = parser;
+
+    auto feed = [&](const char* data, int length, int isFinal) {
+        const XML_Status status = XML_Parse(parser, data, length, isFinal);
+        rethrowPending();
+        if (status == XML_STATUS_ERROR)
+            onError(static_cast<int>(XML_GetErrorCode(parser)));
+    };
+
+    stream.read(buffer, kChunkSize);
+    int n = static_cast<int>(stream.gcount());
+    while (n > 0) {
+        feed(buffer, n, 0);
+        if (!stream.good())
+            break;
+        stream.read(buffer, kChunkSize);
+        n = static_cast<int>(stream.gcount());
+    }
+    feed(buffer, 0, 1);
+}
+
+void CXMLParserBase::setBase(const std::string& base) {
+    m_base = base;
+    m_baseSet = true;
+    if (m_parser != nullptr)
+        XML_SetBase(m_parser, m_base.c_str());
+}
+
+std::string CXMLParserBase::getBase() { return m_base; }
+
+int CXMLParserBase::getLineNumber() const {
+    return m_parser != nullptr ? static_cast<int>(XML_GetCurrentLineNumber(m_parser)) : 0;
+}
+
+int CXMLParserBase::getColumnNumber() const {
+    return m_parser != nullptr ? static_cast<int>(XML_GetCurrentColumnNumber(m_parser)) : 0;
+}
+
+long CXMLParserBase::getByteIndex() const {
+    return m_parser != nullptr ? static_cast<long>(XML_GetCurrentByteIndex(m_parser)) : -1;
+}
+
+int CXMLParserBase::getSpecifiedAttributeCount() const {
+    return m_parser != nullptr ? XML_GetSpecifiedAttributeCount(m_parser) : 0;
+}
+
+void CXMLParserBase::setNamespaces(bool namespaces) { m_namespaces = namespaces; }
+
+void CXMLParserBase::setNamespaceSeparator(char separator) { m_namespaceSeparator = separator; }
+
+void CXMLParserBase::setEncodingName(const std::string& encoding) { m_encoding = encoding; }
+
+void CXMLParserBase::setExpandInternalEntities(bool expand) { m_expandInternalEntities = expand; }
+
+void CXMLParserBase::setParamEntityParsing(int mode) { m_paramEntityParsing = mode; }
+
+void CXMLParserBase::createParser() {
+    if (m_parser != nullptr) {
+        XML_ParserFree(m_parser);
+        m_parser = nullptr;
+    }
+    m_pending = nullptr;
+    const char* encoding = m_noEncoding ? nullptr : m_encoding.c_str();
+    m_parser = m_namespaces ? XML_ParserCreateNS(encoding, m_namespaceSeparator)
+                            : XML_ParserCreate(encoding);
+    if (m_parser == nullptr)
+        throw CXMLException(XML_ERR_NO_MEMORY);
+
+    XML_SetElementHandler(m_parser, &ExpatCallbacks::startElement, &ExpatCallbacks::endElement);
+    XML_SetCharacterDataHandler(m_parser, &ExpatCallbacks::characterData);
+    XML_SetProcessingInstructionHandler(m_parser, &ExpatCallbacks::processingInstruction);
+    if (m_expandInternalEntities)
+        XML_SetDefaultHandlerExpand(m_parser, &ExpatCallbacks::defaultData);
+    else
+        XML_SetDefaultHandler(m_parser, &ExpatCallbacks::defaultData);
+    XML_SetUnparsedEntityDeclHandler(m_parser, &ExpatCallbacks::unparsedEntityDecl);
+    XML_SetNotationDeclHandler(m_parser, &ExpatCallbacks::notationDecl);
+    XML_SetExternalEntityRefHandler(m_parser, &ExpatCallbacks::externalEntityRef);
+    XML_SetUnknownEncodingHandler(m_parser, &ExpatCallbacks::unknownEncoding, this);
+    XML_SetCommentHandler(m_parser, &ExpatCallbacks::comment);
+    XML_SetCdataSectionHandler(m_parser, &ExpatCallbacks::startCdataSection,
+                               &ExpatCallbacks::endCdataSection);
+    if (m_namespaces)
+        XML_SetNamespaceDeclHandler(m_parser, &ExpatCallbacks::startNamespaceDecl,
+                                    &ExpatCallbacks::endNamespaceDecl);
+    XML_SetUserData(m_parser, this);
+    // The stored mode is deliberately not used: parameter entities and the external subset are
+    // never read, whatever expat could do.
+    XML_SetParamEntityParsing(m_parser, XML_PARAM_ENTITY_PARSING_NEVER);
+    if (m_baseSet)
+        XML_SetBase(m_parser, m_base.c_str());
+}
+
+bool CXMLParserBase::isAbsoluteSystemId(const std::string& systemId) {
+    return !systemId.empty() && (systemId[0] == '\\' || systemId[0] == '/');
+}
+
+std::string CXMLParserBase::joinSystemId(const std::string& base, const std::string& relative) {
+    return base + "/" + relative;
+}
+
+std::string CXMLParserBase::resolveSystemId(const std::string& base, const std::string& systemId) {
+    return isAbsoluteSystemId(systemId) ? systemId : joinSystemId(base, systemId);
+}
+
+std::istream* CXMLParserBase::openEntityStream(const std::string&) { return nullptr; }
+
+void CXMLParserBase::closeEntityStream(std::istream*) {}
+
+void CXMLParserBase::parseEntityByteStream(XML_Parser entityParser, std::istream& stream) {
+    std::unique_ptr<char[]> buffer(new char[kChunkSize]);
+    parseLoop(entityParser, stream, buffer.get());
+}
+
+void CXMLParserBase::parseEntityCharacterStream(XML_Parser entityParser, std::istream& stream) {
+    std::unique_ptr<char[]> buffer(new char[kChunkSize]);
+    parseLoop(entityParser, stream, buffer.get());
+}
+
+void CXMLParserBase::parseExternalEntity(const char* context, const std::string& base,
+                                         std::istream& stream, bool characterStream) {
+    EntityParserHolder entity{XML_ExternalEntityParserCreate(m_activeParser, context, nullptr)};
+    if (entity.parser == nullptr)
+        throw CXMLException(XML_ERR_NO_MEMORY);
+    XML_SetBase(entity.parser, base.c_str());
+    struct Depth {
+        int& depth;
+        ~Depth() { --depth; }
+    } depth{++m_entityDepth};
+    try {
+        if (characterStream)
+            parseEntityCharacterStream(entity.parser, stream);
+        else
+            parseEntityByteStream(entity.parser, stream);
+    } catch (const CXMLException& e) {
+        // Position and identifiers of an entity's parse exception do not travel further.
+        throw CXMLException(e.getCode(), e.getDetail());
+    }
+}
+
+void CXMLParserBase::onStartElement(const char*, const char**) {}
+void CXMLParserBase::onEndElement(const char*) {}
+void CXMLParserBase::onCharacterData(const char*, int) {}
+void CXMLParserBase::onProcessingInstruction(const char*, const char*) {}
+void CXMLParserBase::onDefault(const char*, int) {}
+void CXMLParserBase::onUnparsedEntityDecl(const char*, const char*, const char*, const char*,
+                                          const char*) {}
+void CXMLParserBase::onNotationDecl(const char*, const char*, const char*, const char*) {}
+
+int CXMLParserBase::onExternalEntityRef(const char* context, const char* base, const char* systemId,
+                                        const char* publicId) {
+    (void)publicId;
+    EntityParserHolder entity{XML_ExternalEntityParserCreate(m_activeParser, context, nullptr)};
+    if (entity.parser == nullptr)
+        throw CXMLException(XML_ERR_NO_MEMORY);
+    const std::string resolved =
+        resolveSystemId(base != nullptr ? base : "", systemId != nullptr ? systemId : "");
+    XML_SetBase(entity.parser, base);
+    std::istream* stream = openEntityStream(resolved);
+    if (stream != nullptr) {
+        try {
+            parseEntityByteStream(entity.parser, *stream);
+        } catch (const CXMLException& e) {
+            closeEntityStream(stream);
+            throw CXMLException(e.getCode(), e.getDetail());
+        } catch (...) {
+            closeEntityStream(stream);
+            throw;
+        }
+        closeEntityStream(stream);
+    }
+    return 1;
+}
+
+int CXMLParserBase::onUnknownEncoding(const char*, XML_Encoding*) { return 0; }
+void CXMLParserBase::onComment(const char*) {}
+void CXMLParserBase::onStartCdataSection() {}
+void CXMLParserBase::onEndCdataSection() {}
+void CXMLParserBase::onStartNamespaceDecl(const char*, const char*) {}
+void CXMLParserBase::onEndNamespaceDecl(const char*) {}
+void CXMLParserBase::onStartDoctypeDecl(const char*) {}
+void CXMLParserBase::onEndDoctypeDecl() {}
+void CXMLParserBase::onExternalParsedEntityDecl(const char*, const char*, const char*,
+                                                const char*) {}
+void CXMLParserBase::onInternalParsedEntityDecl(const char*, const char*, int) {}
+
+void CXMLParserBase::onError(int code) { throw exceptionForExpatError(code); }
+
+CXMLException CXMLParserBase::exceptionForExpatError(int code) {
+    if (code >= 1 && code <= kLastTabledExpatError)
+        return CXMLException(kErrorBase + code);
+    // The message table stops at expat's error 22; later expat errors would land on unrelated
+    // texts, so they are reported as not well-formed with expat's own words.
+    const XML_LChar* text = XML_ErrorString(static_cast<XML_Error>(code));
+    return CXMLException(XML_ERR_NOT_WELL_FORMED, text != nullptr ? text : "");
+}
+
+}  // namespace Tessel::XML
