@@ -1,0 +1,56 @@
+// writer/CNamespaceScope.h
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace Tessel::XML {
+
+// The namespace bindings in scope in the writer's output: a stack of contexts, innermost last,
+// answering getURI and getPrefix as CNamespaceSupport does. The bindings are indexed by prefix
+// and by URI, so a lookup costs the same at any depth and an empty context costs one integer;
+// a support that scans every context outwards would make deep documents quadratic.
+class CNamespaceScope {
+public:
+    // One base context binding "xml" to the XML namespace.
+    CNamespaceScope();
+
+    void pushContext();
+    // Removes the innermost context with its bindings; the base context always stays, so
+    // unbalanced pops cannot leave the scope without one.
+    void popContext();
+    // Adds to the innermost context, behind any binding of the same prefix there.
+    void declarePrefix(const std::string& prefix, const std::string& uri);
+    // The URI of the earliest binding of prefix in the innermost context that binds it, or an
+    // empty string. The reference stays valid until the next change of the scope.
+    const std::string& getURI(const std::string& prefix) const;
+    // The first prefix in byte order bound to uri in the innermost context that binds it, or an
+    // empty string. Shadowing by inner contexts is not considered. Valid as getURI's result.
+    const std::string& getPrefix(const std::string& uri) const;
+    // The innermost non-empty prefix whose binding in scope (getURI) is uri, the first in byte
+    // order within one context; an empty string when there is none. Valid as getURI's result.
+    const std::string& getAttributePrefix(const std::string& uri) const;
+    // Contexts on the stack, the base included.
+    int getDepth() const { return static_cast<int>(m_contextStarts.size()); }
+
+private:
+    struct Binding {
+        std::string prefix;
+        std::string uri;
+        std::size_t context;
+    };
+    using Index = std::unordered_map<std::string, std::vector<std::size_t>>;
+
+    static const std::vector<std::size_t>* find(const Index& index, const std::string& key);
+
+    // Every binding in scope in declaration order; a context is the tail from its start.
+    std::vector<Binding> m_bindings;
+    std::vector<std::size_t> m_contextStarts;
+    // Positions in m_bindings, ascending, per prefix and per URI.
+    Index m_byPrefix;
+    Index m_byURI;
+};
+
+}  // namespace Tessel::XML

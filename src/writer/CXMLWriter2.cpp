@@ -1,0 +1,610 @@
+// writer/CXMLWriter2.cpp
+#include "writer/CXMLWriter2.h"
+
+#include <array>
+#include <cstring>
+
+#include "dom/CXMLException.h"
+#include "sax/CAttributesImpl.h"
+#include "writer/Transcoders.h"
+
+namespace Tessel::XML {
+
+namespace {
+
+// Buffered output goes to the stream once it reaches this size.
+constexpr std::size_t kBlockSize = 64 * 1024;
+
+const char kXMLNamespace[] = "http://www.w3.org/XML/1998/namespace";
+const char kXMLNSNamespace[] = "http://www.w3.org/2000/xmlns/";
+
+// Escape tables: 0 passes the byte, kInvalid refuses it, anything else indexes kEntities.
+constexpr std::uint8_t kInvalid = 0xFF;
+const char* const kEntities[] = {nullptr,  "&quot;", "&apos;", "&amp;",  "&lt;",
+                                 "&gt;",   "&#9;",   "&#10;",  "&#13;"};
+const std::size_t kEntityLengths[] = {0, 6, 6, 5, 4, 4, 4, 5, 5};
+
+using EscapeTable = std::array<std::uint8_t, 256>;
+
+// Control bytes other than TAB, LF and CR cannot appear in XML at all, not even as references.
+EscapeTable controlsRefused() {
+    EscapeTable table{};
+    for (int c = 0; c < 0x20; ++c)
+        table[c] = kInvalid;
+    table['\t'] = 0;
+    table['\n'] = 0;
+    table['\r'] = 0;
+    return table;
+}
+
+EscapeTable markupEscaped() {
+    EscapeTable table = controlsRefused();
+    table['"'] = 1;
+    table['\''] = 2;
+    table['&'] = 3;
+    table['<'] = 4;
+    table['>'] = 5;
+    return table;
+}
+
+// A parser reads CR in text as LF, so it goes out as a reference.
+EscapeTable textTable() {
+    EscapeTable table = markupEscaped();
+    table['\r'] = 8;
+    return table;
+}
+
+// A parser reads TAB, LF and CR in an attribute value as spaces.
+EscapeTable attributeTable() {
+    EscapeTable table = markupEscaped();
+    table['\t'] = 6;
+    table['\n'] = 7;
+    table['\r'] = 8;
+    return table;
+}
+
+const EscapeTable kTextTable = textTable();
+const EscapeTable kAttributeTable = attributeTable();
+const EscapeTable kControlTable = controlsRefused();
+
+bool hasControlByte(const std::string& text) {
+    for (const char c : text) {
+        if (kControlTable[static_cast<unsigned char>(c)] == kInvalid)
+            return true;
+    }
+    return false;
+}
+
+bool isXMLNSAttribute(const std::string& uri, const std::string& qName) {
+    if (!uri.empty() && uri != kXMLNSNamespace)
+        return false;
+    return qName == "xmlns" || qName.compare(0, 6, "xmlns:") == 0;
+}
+
+std::string prefixOf(const std::string& qName) {
+    const std::size_t colon = qName.find(':');
+    return colon == std::string::npos ? std::string() : qName.substr(0, colon);
+}
+
+const char kTabs[] = "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
+
+}  // namespace
+
+CXMLWriter2::CXMLWriter2(std::ostream& output, const std::string& encoding,
+                         bool writeDeclaration, bool utf16, bool treeIsISO88591)
+    : m_output(output), m_utf16(utf16), m_writeDeclaration(writeDeclaration),
+      m_encoding(encoding), m_transcoder(makeTranscoder(encoding, treeIsISO88591)),
+      m_newLine("\r\n") {}
+
+CXMLWriter2::~CXMLWriter2() = default;
+
+void CXMLWriter2::setIndent(bool indent) { m_indent = indent; }
+
+void CXMLWriter2::setNewLine(int kind) {
+    switch (kind) {
+    case NEWLINE_CRLF:
+        m_newLine = "\r\n";
+        break;
+    case NEWLINE_LF:
+        m_newLine = "\n";
+        break;
+    case NEWLINE_CR:
+        m_newLine = "\r";
+        break;
+    default:
+        break;
+    }
+}
+
+void CXMLWriter2::setDoctype(const std::string& name, const std::string& systemId) {
+    m_doctypeName = name;
+    m_doctypeSystemId = systemId;
+}
+
+void CXMLWriter2::flush() {
+    writeBuffer();
+    if (m_output.fail())
+        fail(XML_ERR_GENERAL);
+}
+
+void CXMLWriter2::writeBuffer() {
+    if (m_buffer.empty())
+        return;
+    m_output.write(m_buffer.data(), static_cast<std::streamsize>(m_buffer.size()));
+    m_buffer.clear();
+}
+
+// A stream with only its fail bit set refuses every write as well, so it counts as failed too.
+void CXMLWriter2::checkStream() {
+    if (m_buffer.size() >= kBlockSize)
+        writeBuffer();
+    if (m_output.fail())
+        fail(XML_ERR_GENERAL);
+}
+
+void CXMLWriter2::fail(int code, const std::string& detail) {
+    writeBuffer();  // what was emitted before the fault stays in the output
+    throw CXMLException(code, detail);
+}
+
+void CXMLWriter2::emit(const char* data, std::size_t length) {
+    m_transcoder->transcodeRun(data, length, m_buffer);
+}
+
+void CXMLWriter2::emitEscaped(const char* data, std::size_t length, const std::uint8_t* table) {
+    std::size_t runStart = 0;
+    for (std::size_t i = 0; i < length; ++i) {
+        const std::uint8_t code = table[static_cast<unsigned char>(data[i])];
+        if (code == 0)
+            continue;
+        emit(data + runStart, i - runStart);
+        if (code == kInvalid)
+            fail(XML_ERR_INVALID_TOKEN);
+        emit(kEntities[code], kEntityLengths[code]);
+        runStart = i + 1;
+    }
+    emit(data + runStart, length - runStart);
+}
+
+// "]]>" would end the section early: it goes out as "]]" closing this section and ">" opening
+// the next, also when the brackets came in an earlier run.
+void CXMLWriter2::emitCDATAText(const char* data, std::size_t length) {
+    std::size_t runStart = 0;
+    for (std::size_t i = 0; i < length; ++i) {
+        const char c = data[i];
+        if (c == ']') {
+            if (m_cdataBrackets < 2)
+                ++m_cdataBrackets;
+            continue;
+        }
+        if (c == '>' && m_cdataBrackets == 2) {
+            emit(data + runStart, i - runStart);
+            emitLiteral("]]><![CDATA[");
+            runStart = i;
+        } else if (kControlTable[static_cast<unsigned char>(c)] == kInvalid) {
+            emit(data + runStart, i - runStart);
+            fail(XML_ERR_INVALID_TOKEN);
+        }
+        m_cdataBrackets = 0;
+    }
+    emit(data + runStart, length - runStart);
+}
+
+// Written past the transcoder: FE FF is U+FEFF in the big-endian UTF-16 that follows.
+void CXMLWriter2::emitByteOrderMark() { m_buffer.append("\xFE\xFF", 2); }
+
+void CXMLWriter2::closeStartTag() {
+    if (m_startTagOpen) {
+        emitLiteral(">");
+        m_startTagOpen = false;
+    }
+}
+
+void CXMLWriter2::indentStep() {
+    if (m_indent && !m_suppressIndent) {
+        emit(m_newLine);
+        for (int left = m_depth; left > 0;) {
+            const int chunk = left < 32 ? left : 32;
+            emit(kTabs, static_cast<std::size_t>(chunk));
+            left -= chunk;
+        }
+    }
+    checkStream();
+}
+
+void CXMLWriter2::checkRootElement() {
+    if (m_depth == 0 && m_elementCount != 0)
+        fail(XML_ERR_NOT_WELL_FORMED, "More than one root element");
+}
+
+void CXMLWriter2::setDocumentLocator(CLocator*) {}
+
+void CXMLWriter2::startDocument() {
+    if (m_depth != -1)
+        fail(XML_ERR_NOT_WELL_FORMED, "StartDocument() called for the second time");
+    m_depth = 0;
+    m_elementCount = 0;
+    if (m_utf16)
+        emitByteOrderMark();
+    if (m_writeDeclaration) {
+        emitLiteral("<?xml version=\"1.0\"");
+        if (!m_encoding.empty()) {
+            emitLiteral(" encoding=\"");
+            emit(m_encoding);
+            emitLiteral("\"");
+        }
+        emitLiteral("?>");
+        emit(m_newLine);
+        if (!m_doctypeName.empty()) {
+            emitLiteral("<!DOCTYPE ");
+            emit(m_doctypeName);
+            emitLiteral(" SYSTEM \"");
+            emit(m_doctypeSystemId);
+            emitLiteral("\">");
+            emit(m_newLine);
+        }
+    }
+    checkStream();
+    m_suppressIndent = true;
+    m_pendingDeclarations.clear();
+}
+
+void CXMLWriter2::endDocument() {
+    if (m_depth > 0)
+        fail(XML_ERR_NOT_WELL_FORMED, "at least one StartElement() has no matching EndElement()");
+    m_elementCount = 0;
+    m_depth = -1;
+    emit(m_newLine);
+    flush();
+}
+
+void CXMLWriter2::StartFragment() {
+    if (m_depth != -1)
+        fail(XML_ERR_NOT_WELL_FORMED, "StartFragment() called for the second time");
+    m_depth = 1;
+    m_elementCount = 0;
+    m_pendingDeclarations.clear();
+    if (m_utf16)
+        emitByteOrderMark();
+    checkStream();
+}
+
+void CXMLWriter2::EndFragment() {
+    if (m_depth > 1)
+        fail(XML_ERR_NOT_WELL_FORMED, "at least one StartElement() has no matching EndElement()");
+    m_elementCount = 0;
+    m_depth = -1;
+    emit(m_newLine);
+    flush();
+}
+
+void CXMLWriter2::startElement(const std::string& uri, const std::string& localName,
+                               const std::string& qName, const CAttributes& attributes) {
+    checkRootElement();
+    closeStartTag();
+    indentStep();
+    ++m_depth;
+    ++m_elementCount;
+    if (m_openElements == m_elementStack.size())
+        m_elementStack.emplace_back();
+    OpenElement& record = m_elementStack[m_openElements];
+    writeStartTag(uri, localName, qName, attributes, false, record.tagName);
+    checkStream();
+    record.uri = uri;
+    record.localName = localName;
+    record.qName = qName;
+    ++m_openElements;
+    m_suppressIndent = false;
+}
+
+void CXMLWriter2::startElement(const std::string& uri, const std::string& localName,
+                               const std::string& qName) {
+    startElement(uri, localName, qName, CAttributesImpl());
+}
+
+void CXMLWriter2::emptyElement(const std::string& uri, const std::string& localName,
+                               const std::string& qName, const CAttributes& attributes) {
+    checkRootElement();
+    closeStartTag();
+    indentStep();
+    ++m_elementCount;
+    std::string tagName;
+    writeStartTag(uri, localName, qName, attributes, true, tagName);
+    checkStream();
+    m_suppressIndent = false;
+}
+
+void CXMLWriter2::emptyElement(const std::string& uri, const std::string& localName,
+                               const std::string& qName) {
+    emptyElement(uri, localName, qName, CAttributesImpl());
+}
+
+void CXMLWriter2::endElement(const std::string& uri, const std::string& localName,
+                             const std::string& qName) {
+    if (m_openElements == 0)
+        fail(XML_ERR_NOT_WELL_FORMED, "EndElement() has no matching StartElement()");
+    const OpenElement& open = m_elementStack[m_openElements - 1];
+    // Two empty qualified names say nothing: the namespace names must match then.
+    const bool sameQName = qName == open.qName && !qName.empty();
+    if (!sameQName && !(uri == open.uri && localName == open.localName))
+        fail(XML_ERR_TAG_MISMATCH);
+    --m_openElements;
+    --m_depth;
+    if (m_startTagOpen) {
+        emitLiteral("/>");
+        m_startTagOpen = false;
+    } else {
+        indentStep();
+        emitLiteral("</");
+        emit(open.tagName);
+        emitLiteral(">");
+    }
+    m_namespaces.popContext();
+    if (m_depth == 0)
+        emit(m_newLine);
+    checkStream();
+    m_suppressIndent = false;
+}
+
+void CXMLWriter2::characters(const char* ch, int start, int length) {
+    closeStartTag();
+    if (ch != nullptr && length > 0) {
+        if (m_inCDATA)
+            emitCDATAText(ch + start, static_cast<std::size_t>(length));
+        else
+            emitEscaped(ch + start, static_cast<std::size_t>(length), kTextTable.data());
+    }
+    checkStream();
+    m_suppressIndent = true;
+}
+
+void CXMLWriter2::characters(const std::string& text) {
+    characters(text.data(), 0, static_cast<int>(text.size()));
+}
+
+void CXMLWriter2::ignorableWhitespace(const char* ch, int start, int length) {
+    characters(ch, start, length);
+}
+
+// Data holding "?>" would end the instruction early; control bytes cannot be written at all.
+void CXMLWriter2::processingInstruction(const std::string& target, const std::string& data) {
+    if (hasControlByte(target) || hasControlByte(data) || data.find("?>") != std::string::npos)
+        fail(XML_ERR_INVALID_TOKEN);
+    closeStartTag();
+    indentStep();
+    emitLiteral("<?");
+    emit(target);
+    if (!data.empty()) {
+        emitLiteral(" ");
+        emit(data);
+    }
+    emitLiteral("?>");
+    if (m_depth == 0)
+        emit(m_newLine);
+    checkStream();
+}
+
+void CXMLWriter2::startPrefixMapping(const std::string& prefix, const std::string& uri) {
+    m_namespaces.pushContext();
+    m_namespaces.declarePrefix(prefix, uri);
+    m_pendingDeclarations.push_back(Declaration{prefix, uri});
+}
+
+void CXMLWriter2::endPrefixMapping(const std::string&) { m_namespaces.popContext(); }
+
+void CXMLWriter2::skippedEntity(const std::string&) {}
+
+void CXMLWriter2::dataElement(const std::string& uri, const std::string& localName,
+                              const std::string& qName, const std::string& content,
+                              const std::string& name1, const std::string& value1,
+                              const std::string& name2, const std::string& value2,
+                              const std::string& name3, const std::string& value3) {
+    CAttributesImpl attributes;
+    const std::string* const pairs[3][2] = {
+        {&name1, &value1}, {&name2, &value2}, {&name3, &value3}};
+    for (const auto& pair : pairs) {
+        if (!pair[0]->empty())
+            attributes.addAttribute(std::string(), std::string(), *pair[0], "CDATA", *pair[1],
+                                    true);
+    }
+    if (content.empty()) {
+        emptyElement(uri, localName, qName, attributes);
+    } else {
+        startElement(uri, localName, qName, attributes);
+        characters(content);
+        endElement(uri, localName, qName);
+    }
+}
+
+void CXMLWriter2::startDTD(const std::string&, const std::string&, const std::string&) {}
+
+void CXMLWriter2::endDTD() {}
+
+void CXMLWriter2::startEntity(const std::string&) {}
+
+void CXMLWriter2::endEntity(const std::string&) {}
+
+void CXMLWriter2::startCDATA() {
+    closeStartTag();
+    m_inCDATA = true;
+    m_cdataBrackets = 0;
+    emitLiteral("<![CDATA[");
+    checkStream();
+}
+
+void CXMLWriter2::endCDATA() {
+    m_inCDATA = false;
+    emitLiteral("]]>");
+    checkStream();
+}
+
+// A comment may not hold "--" nor end in "-", which would run into its closing "-->".
+void CXMLWriter2::comment(const char* ch, int start, int length) {
+    const char* text = ch != nullptr ? ch + start : "";
+    const std::size_t size = ch != nullptr && length > 0 ? static_cast<std::size_t>(length) : 0;
+    for (std::size_t i = 0; i < size; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (kControlTable[c] == kInvalid || (c == '-' && (i + 1 == size || text[i + 1] == '-')))
+            fail(XML_ERR_INVALID_TOKEN);
+    }
+    closeStartTag();
+    indentStep();
+    emitLiteral("<!--");
+    emit(text, size);
+    emitLiteral("-->");
+    checkStream();
+    m_suppressIndent = false;
+}
+
+void CXMLWriter2::declare(const std::string& prefix, const std::string& uri) {
+    m_namespaces.declarePrefix(prefix, uri);
+    m_pendingDeclarations.push_back(Declaration{prefix, uri});
+}
+
+bool CXMLWriter2::declaredOnThisTag(const std::string& prefix) const {
+    for (const Declaration& declaration : m_pendingDeclarations) {
+        if (declaration.prefix == prefix)
+            return true;
+    }
+    for (const std::string& declared : m_attributeDeclarations) {
+        if (declared == prefix)
+            return true;
+    }
+    return false;
+}
+
+// An element in a namespace needs its prefix bound to it; an element in no namespace written
+// without a prefix needs the default namespace empty. A prefix that this tag already declares
+// otherwise is left alone: declaring it twice would make the tag unreadable.
+void CXMLWriter2::declareForElement(const std::string& prefix, const std::string& uri) {
+    if (declaredOnThisTag(prefix))
+        return;
+    if (!uri.empty()) {
+        if (m_namespaces.getURI(prefix) != uri)
+            declare(prefix, uri);
+    } else if (prefix.empty() && !m_namespaces.getURI(prefix).empty()) {
+        declare(prefix, uri);
+    }
+}
+
+// The default namespace never applies to an attribute, so an attribute in a namespace always
+// gets a non-empty prefix bound to its URI: its own, else one in scope, else a new nsN.
+std::string CXMLWriter2::attributePrefix(const std::string& uri, const std::string& qName) {
+    if (uri == kXMLNamespace)
+        return "xml";  // bound everywhere, and no other prefix may be bound to it
+    const std::string own = prefixOf(qName);
+    if (!own.empty() && own != "xml" && own != "xmlns") {
+        if (m_namespaces.getURI(own) == uri)
+            return own;
+        if (!declaredOnThisTag(own)) {
+            declare(own, uri);
+            return own;
+        }
+    }
+    const std::string& bound = m_namespaces.getAttributePrefix(uri);
+    if (!bound.empty())
+        return bound;
+    for (int n = 1;; ++n) {
+        std::string fresh = "ns" + std::to_string(n);
+        if (m_namespaces.getURI(fresh).empty() && !declaredOnThisTag(fresh)) {
+            declare(fresh, uri);
+            return fresh;
+        }
+    }
+}
+
+void CXMLWriter2::writeStartTag(const std::string& uri, const std::string& localName,
+                                const std::string& qName, const CAttributes& attributes,
+                                bool empty, std::string& tagName) {
+    m_namespaces.pushContext();
+    emitLiteral("<");
+
+    const int count = attributes.getLength();
+    if (m_attributes.size() < static_cast<std::size_t>(count))
+        m_attributes.resize(static_cast<std::size_t>(count));
+    // The tag's own xmlns attributes are bindings too: the names below must see them, and no
+    // declaration may repeat them.
+    m_attributeDeclarations.clear();
+    for (int i = 0; i < count; ++i) {
+        AttributeName& attribute = m_attributes[static_cast<std::size_t>(i)];
+        attribute.uri = attributes.getURI(i);
+        attribute.localName = attributes.getLocalName(i);
+        attribute.qName = attributes.getQName(i);
+        attribute.prefix.clear();
+        if (isXMLNSAttribute(attribute.uri, attribute.qName)) {
+            std::string prefix = attribute.qName.size() > 5 ? attribute.qName.substr(6) : "";
+            m_namespaces.declarePrefix(prefix, attributes.getValue(i));
+            m_attributeDeclarations.push_back(std::move(prefix));
+        }
+    }
+
+    std::string prefix;
+    if (!localName.empty() && qName.empty()) {
+        prefix = m_namespaces.getPrefix(uri);
+        declareForElement(prefix, uri);
+    } else if (uri.empty() && localName.empty() && !qName.empty()) {
+        // no namespace processing: the name as given
+    } else if (!localName.empty() && !qName.empty()) {
+        prefix = prefixOf(qName);
+        if (prefix.empty())
+            prefix = m_namespaces.getPrefix(uri);
+        declareForElement(prefix, uri);
+    } else {
+        fail(XML_ERR_TAG_MISMATCH);
+    }
+    if (localName.empty()) {
+        tagName = qName;
+    } else if (prefix.empty()) {
+        tagName = localName;
+    } else {
+        tagName.assign(prefix).append(1, ':').append(localName);
+    }
+    emit(tagName);
+
+    for (int i = 0; i < count; ++i) {
+        AttributeName& attribute = m_attributes[static_cast<std::size_t>(i)];
+        if (!attribute.uri.empty() && !attribute.localName.empty() &&
+            !isXMLNSAttribute(attribute.uri, attribute.qName))
+            attribute.prefix = attributePrefix(attribute.uri, attribute.qName);
+    }
+
+    // Namespace names are attribute values on the way back in, so they are escaped as such.
+    for (const Declaration& declaration : m_pendingDeclarations) {
+        if (declaration.prefix.empty()) {
+            emitLiteral(" xmlns=\"");
+        } else {
+            emitLiteral(" xmlns:");
+            emit(declaration.prefix);
+            emitLiteral("=\"");
+        }
+        emitEscaped(declaration.uri.data(), declaration.uri.size(), kAttributeTable.data());
+        emitLiteral("\"");
+    }
+    m_pendingDeclarations.clear();
+
+    for (int i = 0; i < count; ++i) {
+        const AttributeName& attribute = m_attributes[static_cast<std::size_t>(i)];
+        emitLiteral(" ");
+        if (attribute.prefix.empty()) {
+            emit(attribute.qName);
+        } else {
+            emit(attribute.prefix);
+            emitLiteral(":");
+            emit(attribute.localName);
+        }
+        emitLiteral("=\"");
+        const std::string value = attributes.getValue(i);
+        emitEscaped(value.data(), value.size(), kAttributeTable.data());
+        emitLiteral("\"");
+    }
+
+    if (empty) {
+        emitLiteral("/>");
+        m_namespaces.popContext();
+        m_startTagOpen = false;
+    } else {
+        m_startTagOpen = true;
+    }
+}
+
+}  // namespace Tessel::XML

@@ -1,0 +1,179 @@
+// writer/CXMLWriter2.h
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "sax/CContentHandler.h"
+#include "sax/CLexicalHandler.h"
+#include "writer/CNamespaceScope.h"
+
+namespace Tessel::XML {
+
+class CAttributes;
+
+// Turns SAX2 content and lexical events into XML text on a byte stream. Every output byte goes
+// through the transcoder chosen at construction; bytes collect in an internal buffer and reach
+// the stream in large blocks: when the buffer fills, at endDocument and EndFragment, before any
+// exception leaves the writer, and at flush(). Raises CXMLException 0x4402 for events out of
+// order, 0x4404 for text that XML cannot carry, 0x4407 for unusable or mismatched names and
+// 0x442F when the stream goes bad.
+class CXMLWriter2 : public CContentHandler, public CLexicalHandler {
+public:
+    // Turns input bytes (UTF-8 or ISO-8859-1, as the tree holds them) into the output encoding.
+    class Transcoder {
+    public:
+        virtual ~Transcoder() = default;
+        // unit holds one input byte; zero or more output bytes are appended to out.
+        virtual void transcode(std::uint32_t unit, std::string& out) = 0;
+        // The same bytes as transcode() over each byte in turn; kinds override it with a loop
+        // that avoids a virtual call per byte.
+        virtual void transcodeRun(const char* data, std::size_t length, std::string& out);
+        // Makes room for twice the text's length first, then transcodes every byte in order.
+        void transcodeString(const std::string& text, std::string& out);
+    };
+
+    // Line-end kinds of setNewLine.
+    enum NewLineKind : int { NEWLINE_CRLF = 0, NEWLINE_LF = 1, NEWLINE_CR = 2 };
+
+    // The stream is borrowed and must outlive the writer. encoding is written into the
+    // declaration and, compared exactly, chooses the transcoder; utf16 asks for a byte order mark.
+    CXMLWriter2(std::ostream& output, const std::string& encoding, bool writeDeclaration,
+                bool utf16, bool treeIsISO88591);
+    CXMLWriter2(const CXMLWriter2&) = delete;
+    CXMLWriter2& operator=(const CXMLWriter2&) = delete;
+
+    void setIndent(bool indent);
+    // 0 CR LF, 1 LF, 2 CR; any other kind changes nothing.
+    void setNewLine(int kind);
+    // For the DOCTYPE line of the next startDocument; an empty name writes none.
+    void setDoctype(const std::string& name, const std::string& systemId);
+    // Hands the buffered bytes to the stream; raises 0x442F when the stream goes bad.
+    void flush();
+
+    // CContentHandler, in its slot order.
+    void setDocumentLocator(CLocator* locator) override;
+    void startDocument() override;
+    void endDocument() override;
+    void startElement(const std::string& uri, const std::string& localName,
+                      const std::string& qName, const CAttributes& attributes) override;
+    void endElement(const std::string& uri, const std::string& localName,
+                    const std::string& qName) override;
+    void characters(const char* ch, int start, int length) override;
+    void ignorableWhitespace(const char* ch, int start, int length) override;
+    void processingInstruction(const std::string& target, const std::string& data) override;
+    void startPrefixMapping(const std::string& prefix, const std::string& uri) override;
+    void endPrefixMapping(const std::string& prefix) override;
+    void skippedEntity(const std::string& name) override;
+    // Writes nothing, not even buffered bytes: the stream may already be gone.
+    ~CXMLWriter2() override;
+
+    // The writer's own operations.
+    virtual void StartFragment();
+    virtual void EndFragment();
+    virtual void startElement(const std::string& uri, const std::string& localName,
+                              const std::string& qName);
+    virtual void emptyElement(const std::string& uri, const std::string& localName,
+                              const std::string& qName, const CAttributes& attributes);
+    virtual void emptyElement(const std::string& uri, const std::string& localName,
+                              const std::string& qName);
+    virtual void characters(const std::string& text);
+    // Pairs with an empty name are skipped; empty content gives an empty-element tag.
+    virtual void dataElement(const std::string& uri, const std::string& localName,
+                             const std::string& qName, const std::string& content,
+                             const std::string& name1, const std::string& value1,
+                             const std::string& name2, const std::string& value2,
+                             const std::string& name3, const std::string& value3);
+
+    // CLexicalHandler, in its slot order.
+    void startDTD(const std::string& name, const std::string& publicId,
+                  const std::string& systemId) override;
+    void endDTD() override;
+    void startEntity(const std::string& name) override;
+    void endEntity(const std::string& name) override;
+    void startCDATA() override;
+    void endCDATA() override;
+    void comment(const char* ch, int start, int length) override;
+
+private:
+    struct OpenElement {
+        std::string uri;
+        std::string localName;
+        std::string qName;
+        // The name as the start tag spelled it, so the end tag is the same whatever the scope
+        // says by then.
+        std::string tagName;
+    };
+    // One attribute of the start tag being written.
+    struct AttributeName {
+        std::string uri;
+        std::string localName;
+        std::string qName;
+        std::string prefix;  // written as prefix:localName when not empty, else as qName
+    };
+    struct Declaration {
+        std::string prefix;
+        std::string uri;
+    };
+
+    void emit(const char* data, std::size_t length);
+    void emit(const std::string& text) { emit(text.data(), text.size()); }
+    template <std::size_t N>
+    void emitLiteral(const char (&text)[N]) {
+        emit(text, N - 1);
+    }
+    void emitEscaped(const char* data, std::size_t length, const std::uint8_t* table);
+    void emitCDATAText(const char* data, std::size_t length);
+    void emitByteOrderMark();
+    void closeStartTag();
+    void indentStep();
+    void checkStream();
+    [[noreturn]] void fail(int code, const std::string& detail = std::string());
+    void checkRootElement();
+    // Writes "<", the name, the declarations and the attributes; tagName receives the name.
+    void writeStartTag(const std::string& uri, const std::string& localName,
+                       const std::string& qName, const CAttributes& attributes, bool empty,
+                       std::string& tagName);
+    void declareForElement(const std::string& prefix, const std::string& uri);
+    void declare(const std::string& prefix, const std::string& uri);
+    bool declaredOnThisTag(const std::string& prefix) const;
+    std::string attributePrefix(const std::string& uri, const std::string& qName);
+    void writeBuffer();
+
+    std::ostream& m_output;
+    int m_depth = -1;
+    int m_elementCount = 0;
+    bool m_inCDATA = false;
+    bool m_indent = false;
+    bool m_suppressIndent = false;
+    bool m_utf16;
+    bool m_writeDeclaration;
+    std::string m_encoding;
+    std::string m_doctypeName;
+    std::string m_doctypeSystemId;
+    // Entries from m_openElements on are spare records whose strings keep their capacity, so a
+    // start tag does not allocate for names it has seen before.
+    std::vector<OpenElement> m_elementStack;
+    std::size_t m_openElements = 0;
+    CNamespaceScope m_namespaces;
+    std::vector<Declaration> m_pendingDeclarations;
+    std::unique_ptr<Transcoder> m_transcoder;
+    std::string m_newLine;
+    bool m_startTagOpen = false;
+
+    // Output not yet handed to the stream.
+    std::string m_buffer;
+    // Trailing ']' bytes (0 to 2) of the open CDATA section, so a "]]>" cut between two
+    // character runs is split as well.
+    int m_cdataBrackets = 0;
+    // The attributes of the start tag being written (spare records kept, as in the stack), and
+    // the prefixes that its own xmlns attributes declare.
+    std::vector<AttributeName> m_attributes;
+    std::vector<std::string> m_attributeDeclarations;
+};
+
+}  // namespace Tessel::XML
