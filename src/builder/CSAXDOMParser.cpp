@@ -1,0 +1,212 @@
+// builder/CSAXDOMParser.cpp
+#include "builder/CSAXDOMParser.h"
+
+#include <algorithm>
+#include <climits>
+#include <vector>
+
+#include "dom/CXMLException.h"
+#include "dom/NamedNodeMap.h"
+#include "dom/Node.h"
+#include "dom/Notation.h"
+#include "sax/CAttributesImpl.h"
+#include "sax/CContentHandler.h"
+#include "sax/CDTDHandler.h"
+#include "sax/CLexicalHandler.h"
+#include "sax/SAXIdentifiers.h"
+
+namespace Tessel::XML {
+
+namespace {
+
+const std::string kCDATA = "CDATA";
+const std::string kNoStringValue = "property does not take a string value: ";
+
+// Releases the map that getAttributes handed over, also when filling the list throws.
+struct MapReference {
+    NamedNodeMap* map;
+    ~MapReference() {
+        if (map != nullptr)
+            map->release();
+    }
+};
+
+}  // namespace
+
+void CSAXDOMParser::setEntityResolver(CEntityResolver* resolver) { m_entityResolver = resolver; }
+void CSAXDOMParser::setDTDHandler(CDTDHandler* handler) { m_dtdHandler = handler; }
+void CSAXDOMParser::setContentHandler(CContentHandler* handler) { m_contentHandler = handler; }
+void CSAXDOMParser::setErrorHandler(CErrorHandler* handler) { m_errorHandler = handler; }
+CEntityResolver* CSAXDOMParser::getEntityResolver() { return m_entityResolver; }
+CDTDHandler* CSAXDOMParser::getDTDHandler() { return m_dtdHandler; }
+CContentHandler* CSAXDOMParser::getContentHandler() { return m_contentHandler; }
+CErrorHandler* CSAXDOMParser::getErrorHandler() { return m_errorHandler; }
+
+void CSAXDOMParser::setFeature(const std::string& name, bool value) {
+    if (name == SAXIdentifiers::kNamespaces) {
+        m_namespaces = value;
+        return;
+    }
+    if (name == SAXIdentifiers::kNamespacePrefixes)
+        throw CSAXNotSupportedException(name);
+    throw CSAXNotRecognizedException(name);
+}
+
+bool CSAXDOMParser::getFeature(const std::string& name) {
+    if (name == SAXIdentifiers::kNamespaces)
+        return m_namespaces;
+    if (name == SAXIdentifiers::kNamespacePrefixes)
+        return !m_namespaces;
+    throw CSAXNotRecognizedException(name);
+}
+
+void CSAXDOMParser::setProperty(const std::string& name, void* value) {
+    if (name == SAXIdentifiers::kDeclHandler)
+        m_declHandler = static_cast<CDeclHandler*>(value);
+    else if (name == SAXIdentifiers::kLexicalHandler)
+        m_lexicalHandler = static_cast<CLexicalHandler*>(value);
+    else
+        throw CSAXNotRecognizedException(name);
+}
+
+void CSAXDOMParser::setProperty(const std::string& name, const std::string&) {
+    if (name == SAXIdentifiers::kDeclHandler || name == SAXIdentifiers::kLexicalHandler)
+        throw CSAXNotSupportedException(kNoStringValue + name);
+    throw CSAXNotRecognizedException(name);
+}
+
+void* CSAXDOMParser::getProperty(const std::string& name) {
+    if (name == SAXIdentifiers::kDeclHandler)
+        return m_declHandler;
+    if (name == SAXIdentifiers::kLexicalHandler)
+        return m_lexicalHandler;
+    throw CSAXNotSupportedException(name);
+}
+
+void CSAXDOMParser::parse(const std::string&) {}
+void CSAXDOMParser::parse(CInputSource&) {}
+
+void CSAXDOMParser::parseNode(Node* node) {
+    if (node == nullptr)
+        return;
+    // The containers whose children are being replayed, innermost last; node is never in it.
+    std::vector<Node*> open;
+    Node* current = node;
+    for (;;) {
+        if (enterNode(current)) {
+            if (Node* first = current->getFirstChild()) {
+                open.push_back(current);
+                current = first;
+                continue;
+            }
+            leaveNode(current);
+        }
+        // Move on to the next node in document order, closing every container left behind.
+        for (;;) {
+            if (open.empty())
+                return;
+            if (Node* next = current->getNextSibling()) {
+                current = next;
+                break;
+            }
+            current = open.back();
+            open.pop_back();
+            leaveNode(current);
+        }
+    }
+}
+
+bool CSAXDOMParser::enterNode(Node* node) {
+    switch (node->getNodeType()) {
+    case ELEMENT_NODE:
+        startElement(node);
+        return true;
+    case TEXT_NODE:
+        characters(node->getNodeValue());
+        return false;
+    case CDATA_SECTION_NODE:
+        if (m_lexicalHandler != nullptr)
+            m_lexicalHandler->startCDATA();
+        characters(node->getNodeValue());
+        if (m_lexicalHandler != nullptr)
+            m_lexicalHandler->endCDATA();
+        return false;
+    case PROCESSING_INSTRUCTION_NODE:
+        if (m_contentHandler != nullptr)
+            m_contentHandler->processingInstruction(node->getNodeName(), node->getNodeValue());
+        return false;
+    case COMMENT_NODE:
+        if (m_lexicalHandler != nullptr) {
+            const std::string& text = node->getNodeValue();
+            m_lexicalHandler->comment(text.data(), 0, static_cast<int>(text.size()));
+        }
+        return false;
+    case DOCUMENT_NODE:
+        if (m_contentHandler != nullptr)
+            m_contentHandler->startDocument();
+        return true;
+    case DOCUMENT_FRAGMENT_NODE:
+        return true;
+    case NOTATION_NODE:
+        if (m_dtdHandler != nullptr) {
+            if (const auto* notation = dynamic_cast<const Notation*>(node)) {
+                const std::string publicId = notation->getPublicId();
+                const std::string systemId = notation->getSystemId();
+                m_dtdHandler->notationDecl(node->getNodeName(), &publicId, &systemId);
+            }
+        }
+        return false;
+    default:  // attributes, entity references and document types say nothing
+        return false;
+    }
+}
+
+void CSAXDOMParser::leaveNode(Node* node) {
+    if (m_contentHandler == nullptr)
+        return;
+    switch (node->getNodeType()) {
+    case ELEMENT_NODE:
+        m_contentHandler->endElement(node->getNamespaceURI(), node->getLocalName(),
+                                     node->getNodeName());
+        break;
+    case DOCUMENT_NODE:
+        m_contentHandler->endDocument();
+        break;
+    default:
+        break;
+    }
+}
+
+void CSAXDOMParser::startElement(Node* element) {
+    if (m_contentHandler == nullptr)
+        return;
+    CAttributesImpl attributes;
+    if (element->hasAttributes()) {
+        const MapReference attributeMap{element->getAttributes()};
+        // The attributes are chained by their next-sibling links; following them avoids the
+        // map's positional lookup, which walks the list from its start every time.
+        Node* attribute = attributeMap.map != nullptr ? attributeMap.map->item(0) : nullptr;
+        for (; attribute != nullptr; attribute = attribute->getNextSibling())
+            attributes.addAttribute(attribute->getNamespaceURI(), attribute->getLocalName(),
+                                    attribute->getNodeName(), kCDATA, attribute->getNodeValue(),
+                                    true);
+    }
+    m_contentHandler->startElement(element->getNamespaceURI(), element->getLocalName(),
+                                   element->getNodeName(), attributes);
+}
+
+void CSAXDOMParser::characters(const std::string& text) {
+    if (m_contentHandler == nullptr)
+        return;
+    // A run arrives in one call; only text beyond the range of int is cut into several.
+    const char* data = text.data();
+    std::size_t left = text.size();
+    do {
+        const int length = static_cast<int>(std::min<std::size_t>(left, INT_MAX));
+        m_contentHandler->characters(data, 0, length);
+        data += length;
+        left -= static_cast<std::size_t>(length);
+    } while (left > 0);
+}
+
+}  // namespace Tessel::XML

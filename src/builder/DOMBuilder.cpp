@@ -1,0 +1,288 @@
+// builder/DOMBuilder.cpp
+#include "builder/DOMBuilder.h"
+
+#include <cstring>
+#include <typeinfo>
+
+#include "dom/Attr.h"
+#include "dom/CDATASection.h"
+#include "dom/CXMLException.h"
+#include "dom/Comment.h"
+#include "dom/ContainerNode.h"
+#include "dom/Document.h"
+#include "dom/DocumentType.h"
+#include "dom/Element.h"
+#include "dom/NamePool.h"
+#include "dom/Notation.h"
+#include "dom/ProcessingInstruction.h"
+#include "dom/Text.h"
+#include "dom/UnspecAttr.h"
+#include "sax/CAttributesImpl.h"
+#include "sax/CInputSource.h"
+#include "sax/SAXIdentifiers.h"
+
+namespace Tessel::XML {
+
+namespace {
+
+// The builder's feature names, and the reader features the first ones stand for.
+constexpr const char kNamespaces[] = "namespaces";
+constexpr const char kExternalGeneralEntities[] = "external-general-entities";
+constexpr const char kExternalParameterEntities[] = "external-parameter-entities";
+constexpr const char kWhiteSpaceInElementContent[] = "white-space-in-element-content";
+constexpr const char kUseISO88591[] = "use-iso-8859-1";
+
+// Names of behaviour the builder has fixed: comments and CDATA sections always become nodes,
+// entity references are always replaced, declarations are attributes only without namespaces,
+// and nothing is validated.
+const char* const kFixedFeatures[] = {
+    "validation",     "namespace-declarations",
+    "validate-if-cm", "create-entity-ref-nodes",
+    "entity-nodes",   "cdata-nodes",
+    "comments",       "charset-overrides-xml-encoding",
+};
+
+// The reader feature behind a settable builder name other than the white-space flag, or null.
+const char* readerFeature(const std::string& name) {
+    if (name == kNamespaces)
+        return SAXIdentifiers::kNamespaces;
+    if (name == kExternalGeneralEntities)
+        return SAXIdentifiers::kExternalGeneralEntities;
+    if (name == kExternalParameterEntities)
+        return SAXIdentifiers::kExternalParameterEntities;
+    if (name == kUseISO88591)
+        return SAXIdentifiers::kUseISO88591;
+    return nullptr;
+}
+
+// Throws the DOMException for a name the builder cannot configure.
+[[noreturn]] void refuseFeature(const std::string& name) {
+    for (const char* fixed : kFixedFeatures)
+        if (name == fixed)
+            throw DOMException(NOT_SUPPORTED_ERR);
+    throw DOMException(NOT_FOUND_ERR);
+}
+
+bool isAllWhitespace(const std::string& text) {
+    for (const char c : text)
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\r')
+            return false;
+    return true;
+}
+
+// Holds one reference on a new object and releases it on unwind, unless taken over.
+template <typename T>
+class Owned {
+public:
+    explicit Owned(T* object) noexcept : m_object(object) {}
+    Owned(const Owned&) = delete;
+    Owned& operator=(const Owned&) = delete;
+    ~Owned() {
+        if (m_object != nullptr)
+            m_object->release();
+    }
+    T* get() const noexcept { return m_object; }
+    T* take() noexcept {
+        T* object = m_object;
+        m_object = nullptr;
+        return object;
+    }
+
+private:
+    T* m_object;
+};
+
+}  // namespace
+
+DOMBuilder::DOMBuilder() {
+    m_reader.setContentHandler(static_cast<CContentHandler*>(this));
+    m_reader.setDTDHandler(static_cast<CDTDHandler*>(this));
+    m_reader.setProperty(SAXIdentifiers::kLexicalHandler,
+                         static_cast<void*>(static_cast<CLexicalHandler*>(this)));
+    m_reader.setFeature(SAXIdentifiers::kNamespaces, true);
+    m_reader.setFeature(SAXIdentifiers::kNamespacePrefixes, true);
+}
+
+DOMBuilder::~DOMBuilder() = default;
+
+void DOMBuilder::notationDecl(const std::string& name, const std::string* publicId,
+                              const std::string* systemId) {
+    flushText();
+    Owned<Node> notation(new Notation(m_document, name,
+                                      publicId != nullptr ? *publicId : std::string(),
+                                      systemId != nullptr ? *systemId : std::string()));
+    attach(notation.get());
+}
+
+void DOMBuilder::unparsedEntityDecl(const std::string&, const std::string*, const std::string&,
+                                    const std::string&) {}
+
+void DOMBuilder::setFeature(const std::string& name, bool value) {
+    if (const char* feature = readerFeature(name))
+        m_reader.setFeature(feature, value);
+    else if (name == kWhiteSpaceInElementContent)
+        m_whiteSpaceInElementContent = value;
+    else
+        refuseFeature(name);
+}
+
+bool DOMBuilder::supportsFeature(const std::string& name) {
+    return readerFeature(name) != nullptr || name == kWhiteSpaceInElementContent;
+}
+
+bool DOMBuilder::getFeature(const std::string& name) {
+    if (const char* feature = readerFeature(name))
+        return m_reader.getFeature(feature);
+    if (name == kWhiteSpaceInElementContent)
+        return m_whiteSpaceInElementContent;
+    refuseFeature(name);
+}
+
+bool DOMBuilder::canSetFeature(const std::string& name, bool) { return supportsFeature(name); }
+
+Document* DOMBuilder::parseURI(const std::string& systemId, int namePoolSize) {
+    return build(namePoolSize, [&] { m_reader.parse(systemId); });
+}
+
+Document* DOMBuilder::parse(CInputSource& source, int namePoolSize) {
+    return build(namePoolSize, [&] { m_reader.parse(source); });
+}
+
+template <typename Parse>
+Document* DOMBuilder::build(int namePoolSize, Parse&& runReader) {
+    // A pool without a slot could hold no name at all.
+    if (namePoolSize <= 0)
+        throw CXMLException(XML_ERR_NAME_POOL_FULL);
+    Owned<DocumentType> doctype(
+        new DocumentType(nullptr, std::string(), std::string(), std::string()));
+    // The document takes over the document type's reference.
+    Owned<Document> document(new Document(doctype.get(), static_cast<std::uint32_t>(namePoolSize)));
+    doctype.take();
+    m_document = document.get();
+    m_parent = document.get();
+    m_inCDATA = false;
+    m_pending = PendingText::None;
+    m_text.clear();
+    m_namespaces = getFeature(kNamespaces);
+    try {
+        m_document->suspendEvents();
+        runReader();
+        flushText();
+        m_document->resumeEvents();
+        m_document->drainReleasePool();
+    } catch (...) {
+        // The half-built tree goes with the document; nothing may point into it afterwards.
+        m_document = nullptr;
+        m_parent = nullptr;
+        m_pending = PendingText::None;
+        m_text.clear();
+        throw;
+    }
+    return document.take();
+}
+
+// Every node is new, detached and of this document, and events are suspended, so linking it
+// behind the last child needs none of appendChild's checks; those would walk up to the root
+// for every first child.
+void DOMBuilder::attach(Node* node) { m_parent->linkLastChild(node); }
+
+void DOMBuilder::flushText() {
+    if (m_pending == PendingText::None)
+        return;
+    const bool cdata = m_pending == PendingText::CDATA;
+    m_pending = PendingText::None;
+    Owned<Node> text(cdata ? static_cast<Node*>(m_document->createCDATASection(m_text))
+                           : static_cast<Node*>(m_document->createTextNode(m_text)));
+    m_text.clear();
+    attach(text.get());
+}
+
+void DOMBuilder::endTextBeforeElementBoundary() {
+    if (m_pending == PendingText::Text && !m_whiteSpaceInElementContent &&
+        isAllWhitespace(m_text)) {
+        m_pending = PendingText::None;
+        m_text.clear();
+        return;
+    }
+    flushText();
+}
+
+void DOMBuilder::setDocumentLocator(CLocator*) {}
+void DOMBuilder::startDocument() {}
+void DOMBuilder::endDocument() {}
+
+void DOMBuilder::startElement(const std::string& uri, const std::string&, const std::string& qName,
+                              const CAttributes& attributes) {
+    // Every reader and filter of the library hands over this class; another one ends the parse
+    // with std::bad_cast.
+    const auto& list = dynamic_cast<const CAttributesImpl&>(attributes);
+    endTextBeforeElementBoundary();
+    Element* element =
+        m_namespaces ? m_document->createElementNS(uri, qName) : m_document->createElement(qName);
+    Owned<Node> made(element);
+    NamePool& names = m_document->getNamePool();
+    const int count = list.getLength();
+    for (int i = 0; i < count; ++i) {
+        const NameEntry* name =
+            names.intern(list.getURI(i), list.getLocalName(i), list.getQName(i));
+        Attr* attribute = list.isSpecified(i) ? new Attr(m_document, name, list.getValue(i))
+                                              : new UnspecAttr(m_document, name, list.getValue(i));
+        Owned<Node> attributeMade(attribute);
+        if (m_namespaces)
+            element->setAttributeNodeNS(attribute);
+        else
+            element->setAttributeNode(attribute);
+    }
+    attach(element);
+    m_parent = element;
+}
+
+void DOMBuilder::endElement(const std::string&, const std::string&, const std::string&) {
+    endTextBeforeElementBoundary();
+    m_parent = m_parent->parentLink();
+}
+
+void DOMBuilder::characters(const char* ch, int start, int length) {
+    const PendingText kind = m_inCDATA ? PendingText::CDATA : PendingText::Text;
+    if (m_pending != kind)
+        flushText();
+    m_pending = kind;
+    m_text.append(ch + start, static_cast<std::size_t>(length));
+}
+
+void DOMBuilder::ignorableWhitespace(const char* ch, int start, int length) {
+    characters(ch, start, length);
+}
+
+void DOMBuilder::processingInstruction(const std::string& target, const std::string& data) {
+    flushText();
+    Owned<Node> instruction(m_document->createProcessingInstruction(target, data));
+    attach(instruction.get());
+}
+
+void DOMBuilder::startPrefixMapping(const std::string&, const std::string&) {}
+void DOMBuilder::endPrefixMapping(const std::string&) {}
+void DOMBuilder::skippedEntity(const std::string&) {}
+
+void DOMBuilder::startDTD(const std::string&, const std::string&, const std::string&) {}
+void DOMBuilder::endDTD() {}
+void DOMBuilder::startEntity(const std::string&) {}
+void DOMBuilder::endEntity(const std::string&) {}
+void DOMBuilder::startCDATA() { m_inCDATA = true; }
+void DOMBuilder::endCDATA() { m_inCDATA = false; }
+
+void DOMBuilder::comment(const char* ch, int start, int length) {
+    flushText();
+    Owned<Node> made(
+        m_document->createComment(std::string(ch + start, static_cast<std::size_t>(length))));
+    attach(made.get());
+}
+
+CEntityResolver* DOMBuilder::getEntityResolver() { return m_reader.getEntityResolver(); }
+void DOMBuilder::setEntityResolver(CEntityResolver* resolver) {
+    m_reader.setEntityResolver(resolver);
+}
+CErrorHandler* DOMBuilder::getErrorHandler() { return m_reader.getErrorHandler(); }
+void DOMBuilder::setErrorHandler(CErrorHandler* handler) { m_reader.setErrorHandler(handler); }
+
+}  // namespace Tessel::XML

@@ -1,0 +1,98 @@
+// builder/DOMBuilder.h
+#pragma once
+
+#include <string>
+
+#include "sax/CContentHandler.h"
+#include "sax/CDTDHandler.h"
+#include "sax/CLexicalHandler.h"
+#include "sax/CSAX2Parser.h"
+
+namespace Tessel::XML {
+
+class CEntityResolver;
+class CErrorHandler;
+class CInputSource;
+class ContainerNode;
+class Document;
+class Node;
+
+// Builds a Document from the events of its embedded SAX2 reader, which it configures for
+// namespaces with prefixes. Features carry short names of their own ("namespaces",
+// "white-space-in-element-content", ...). The builder holds no reference on any document.
+class DOMBuilder : public CDTDHandler, public CContentHandler, public CLexicalHandler {
+public:
+    DOMBuilder();
+    DOMBuilder(const DOMBuilder&) = delete;
+    DOMBuilder& operator=(const DOMBuilder&) = delete;
+
+    // Each declared notation becomes a child of the document, ahead of the root element.
+    void notationDecl(const std::string& name, const std::string* publicId,
+                      const std::string* systemId) override;
+    void unparsedEntityDecl(const std::string& name, const std::string* publicId,
+                            const std::string& systemId, const std::string& notationName) override;
+    ~DOMBuilder() override;
+
+    // Throw DOMException(NOT_SUPPORTED_ERR) for the names of fixed behaviour ("comments",
+    // "validation", ...) and DOMException(NOT_FOUND_ERR) for unknown names; nothing changes.
+    virtual void setFeature(const std::string& name, bool value);
+    virtual bool supportsFeature(const std::string& name);  // never throws
+    virtual bool getFeature(const std::string& name);
+    virtual bool canSetFeature(const std::string& name, bool value);  // value is ignored
+    // A new document (one reference, the caller's), or an exception: the reader's for missing
+    // files and malformed input, CXMLException(0x441D) for a full name pool. A failed parse
+    // leaves nothing behind. namePoolSize must be at least 1 (else DOMException(INDEX_SIZE_ERR)).
+    virtual Document* parseURI(const std::string& systemId, int namePoolSize);
+    virtual Document* parse(CInputSource& source, int namePoolSize);
+    virtual CEntityResolver* getEntityResolver();
+    virtual void setEntityResolver(CEntityResolver* resolver);
+    virtual CErrorHandler* getErrorHandler();
+    virtual void setErrorHandler(CErrorHandler* handler);
+
+    void setDocumentLocator(CLocator* locator) override;
+    void startDocument() override;
+    void endDocument() override;
+    void startElement(const std::string& uri, const std::string& localName,
+                      const std::string& qName, const CAttributes& attributes) override;
+    void endElement(const std::string& uri, const std::string& localName,
+                    const std::string& qName) override;
+    void characters(const char* ch, int start, int length) override;
+    void ignorableWhitespace(const char* ch, int start, int length) override;
+    void processingInstruction(const std::string& target, const std::string& data) override;
+    void startPrefixMapping(const std::string& prefix, const std::string& uri) override;
+    void endPrefixMapping(const std::string& prefix) override;
+    void skippedEntity(const std::string& name) override;
+
+    void startDTD(const std::string& name, const std::string& publicId,
+                  const std::string& systemId) override;
+    void endDTD() override;
+    void startEntity(const std::string& name) override;
+    void endEntity(const std::string& name) override;
+    void startCDATA() override;
+    void endCDATA() override;
+    void comment(const char* ch, int start, int length) override;
+
+private:
+    // What the character events gathered since the last node was attached to m_parent. Text is kept
+    // here and becomes one node only when the run ends, so a run split into many events costs one
+    // factory call, and white space that the white-space rule drops never becomes a node.
+    enum class PendingText { None, Text, CDATA };
+
+    template <typename Parse>
+    Document* build(int namePoolSize, Parse&& runReader);
+    void attach(Node* node);
+    void flushText();
+    // Ends the pending run where an element starts or ends.
+    void endTextBeforeElementBoundary();
+
+    CSAX2Parser m_reader;
+    Document* m_document = nullptr;
+    ContainerNode* m_parent = nullptr;
+    bool m_inCDATA = false;
+    bool m_namespaces = true;
+    bool m_whiteSpaceInElementContent = true;
+    PendingText m_pending = PendingText::None;
+    std::string m_text;
+};
+
+}  // namespace Tessel::XML

@@ -1,0 +1,383 @@
+// builder/DOMBuilderTest.cpp
+#include "builder/DOMBuilder.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "dom/Attr.h"
+#include "dom/CXMLException.h"
+#include "dom/Document.h"
+#include "dom/DocumentType.h"
+#include "dom/Element.h"
+#include "dom/NamedNodeMap.h"
+#include "sax/CInputSource.h"
+#include "support/BuilderTree.h"
+
+namespace Tessel::XML {
+namespace {
+
+using testing::buildFromText;
+using testing::DocumentHolder;
+using testing::picture;
+
+std::string pictureOf(const std::string& xml, bool whiteSpaceInElementContent = true) {
+    DOMBuilder builder;
+    builder.setFeature("white-space-in-element-content", whiteSpaceInElementContent);
+    const DocumentHolder document(buildFromText(builder, xml));
+    return picture(document.document);
+}
+
+struct TreeCase {
+    const char* label;
+    const char* xml;
+    const char* tree;
+};
+
+const TreeCase kMergedText[] = {
+    {"ReferenceAndCDATA", "<r>a&amp;b<![CDATA[c]]>d</r>",
+     "#document(r(\"a&b\" <![CDATA[c]]> \"d\"))"},
+    {"AdjacentCDATASections", "<r><![CDATA[a]]><![CDATA[b]]></r>", "#document(r(<![CDATA[ab]]>))"},
+    {"EmptyCDATABetweenText", "<r>a<![CDATA[]]>b</r>", "#document(r(\"ab\"))"},
+    {"LineEnds", "<r>a\nb\r\nc\rd</r>", "#document(r(\"a\nb\nc\nd\"))"},
+    {"CharacterReferences", "<r>&#65;-&#x42;&lt;</r>", "#document(r(\"A-B<\"))"},
+    {"InternalEntity", "<!DOCTYPE r [<!ENTITY e 'x<b/>y'>]><r>a&e;b</r>",
+     "#document(r(\"ax\" b \"yb\"))"},
+    {"CommentSplitsText", "<r>a<!--c-->b</r>", "#document(r(\"a\" <!--c--> \"b\"))"},
+    {"InstructionSplitsText", "<r>a<?p d?>b</r>", "#document(r(\"a\" <?p d?> \"b\"))"},
+    {"TextCDATATextCDATA", "<r>a<![CDATA[b]]>c<![CDATA[d]]></r>",
+     "#document(r(\"a\" <![CDATA[b]]> \"c\" <![CDATA[d]]>))"},
+    {"EmptyComment", "<r><!----></r>", "#document(r(<!---->))"},
+    {"AroundTheRoot", "<?xml version='1.0'?><!--a--><?p d?><r/><!--b-->",
+     "#document(<!--a--> <?p d?> r <!--b-->)"},
+    {"NotationsBeforeTheRoot",
+     "<!DOCTYPE r [<!NOTATION n PUBLIC 'p' 's'><!NOTATION m SYSTEM 'x'>]><r/>",
+     "#document(<!NOTATION n 'p' 's'> <!NOTATION m '' 'x'> r)"},
+    {"DefaultedAttribute", "<!DOCTYPE r [<!ATTLIST r d CDATA 'dv' a CDATA 'av'>]><r a='1'/>",
+     "#document(r[a=1 d?=dv])"},
+};
+
+class MergedText : public ::testing::TestWithParam<TreeCase> {};
+
+TEST_P(MergedText, GivesTheTree) { EXPECT_EQ(pictureOf(GetParam().xml), GetParam().tree); }
+
+INSTANTIATE_TEST_SUITE_P(Builder, MergedText, ::testing::ValuesIn(kMergedText),
+                         [](const auto& c) { return std::string(c.param.label); });
+
+TEST(MergedText, TextAcrossInputChunksIsOneNode) {
+    const std::string text(10000, 'x');
+    EXPECT_EQ(pictureOf("<r>" + text + "&amp;" + text + "</r>"),
+              "#document(r(\"" + text + "&" + text + "\"))");
+}
+
+struct WhiteSpaceCase {
+    const char* label;
+    const char* xml;
+    const char* kept;     // white-space-in-element-content true
+    const char* dropped;  // false
+};
+
+const WhiteSpaceCase kWhiteSpace[] = {
+    {"Indentation", "<r>\n  <a/>\n  <b>x</b>\n</r>",
+     "#document(r(\"\n  \" a \"\n  \" b(\"x\") \"\n\"))", "#document(r(a b(\"x\")))"},
+    {"BeforeCommentAndInstruction", "<r> <!--c--> <?p d?> <a/> </r>",
+     "#document(r(\" \" <!--c--> \" \" <?p d?> \" \" a \" \"))",
+     "#document(r(\" \" <!--c--> \" \" <?p d?> a))"},
+    {"OnlyContent", "<r><a> \t\r\n</a></r>", "#document(r(a(\" \t\n\")))", "#document(r(a))"},
+    {"TextWithLetters", "<r> x <a/></r>", "#document(r(\" x \" a))", "#document(r(\" x \" a))"},
+    {"CDATAIsNotText", "<r><![CDATA[ ]]><a/></r>", "#document(r(<![CDATA[ ]]> a))",
+     "#document(r(<![CDATA[ ]]> a))"},
+    {"SpaceFromReference", "<r>&#32;<a/></r>", "#document(r(\" \" a))", "#document(r(a))"},
+};
+
+class WhiteSpaceRule : public ::testing::TestWithParam<WhiteSpaceCase> {};
+
+TEST_P(WhiteSpaceRule, KeepsOrDropsWhiteSpaceText) {
+    EXPECT_EQ(pictureOf(GetParam().xml, true), GetParam().kept);
+    EXPECT_EQ(pictureOf(GetParam().xml, false), GetParam().dropped);
+}
+
+INSTANTIATE_TEST_SUITE_P(Builder, WhiteSpaceRule, ::testing::ValuesIn(kWhiteSpace),
+                         [](const auto& c) { return std::string(c.param.label); });
+
+struct NameTriple {
+    std::string uri, local, qName;
+    bool operator==(const NameTriple& o) const {
+        return uri == o.uri && local == o.local && qName == o.qName;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const NameTriple& n) {
+    return out << n.uri << "|" << n.local << "|" << n.qName;
+}
+
+NameTriple namesOf(const Node* node) {
+    return {node->getNamespaceURI(), node->getLocalName(), node->getNodeName()};
+}
+
+TEST(Namespaces, OnByDefaultNoAttributeForDeclarations) {
+    DOMBuilder builder;
+    const DocumentHolder document(buildFromText(builder, "<p:r xmlns:p='u' p:a='1'/>"));
+    Element* root = document->getDocumentElement();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(namesOf(root), (NameTriple{"u", "r", "p:r"}));
+    ASSERT_EQ(root->attributeCount(), 1u);
+    EXPECT_EQ(namesOf(root->firstAttribute()), (NameTriple{"u", "a", "p:a"}));
+    EXPECT_EQ(root->getAttributeNS("u", "a"), "1");
+}
+
+TEST(Namespaces, OffGivesPlainNamesAndDeclarationAttributes) {
+    DOMBuilder builder;
+    builder.setFeature("namespaces", false);
+    const DocumentHolder document(buildFromText(builder, "<p:r xmlns:p='u' p:a='1'/>"));
+    Element* root = document->getDocumentElement();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(namesOf(root), (NameTriple{"", "", "p:r"}));
+    ASSERT_EQ(root->attributeCount(), 2u);
+    EXPECT_EQ(namesOf(root->firstAttribute()), (NameTriple{"", "", "xmlns:p"}));
+    EXPECT_EQ(namesOf(root->lastAttribute()), (NameTriple{"", "", "p:a"}));
+    EXPECT_EQ(root->getAttribute("xmlns:p"), "u");
+}
+
+TEST(Namespaces, DefaultNamespaceReachesDescendants) {
+    DOMBuilder builder;
+    const DocumentHolder document(
+        buildFromText(builder, "<r xmlns='u' a='1'><c xmlns=''/><d/></r>"));
+    Element* root = document->getDocumentElement();
+    EXPECT_EQ(namesOf(root), (NameTriple{"u", "r", "r"}));
+    EXPECT_EQ(namesOf(root->firstAttribute()), (NameTriple{"", "a", "a"}));
+    EXPECT_EQ(namesOf(root->getFirstChild()), (NameTriple{"", "c", "c"}));
+    EXPECT_EQ(namesOf(root->getLastChild()), (NameTriple{"u", "d", "d"}));
+}
+
+TEST(Attributes, DefaultedOnesAreUnspecifiedUnlessNarrowedToLatin1) {
+    const std::string xml = "<!DOCTYPE r [<!ATTLIST r d CDATA 'dv'>]><r a='1'/>";
+    for (const bool latin1 : {false, true}) {
+        SCOPED_TRACE(latin1);
+        DOMBuilder builder;
+        builder.setFeature("use-iso-8859-1", latin1);
+        const DocumentHolder document(buildFromText(builder, xml));
+        Element* root = document->getDocumentElement();
+        ASSERT_EQ(root->attributeCount(), 2u);
+        EXPECT_TRUE(root->firstAttribute()->getSpecified());
+        EXPECT_EQ(root->lastAttribute()->getName(), "d");
+        EXPECT_EQ(root->lastAttribute()->getSpecified(), latin1);
+    }
+}
+
+TEST(Attributes, Latin1NarrowsContentButNotComments) {
+    DOMBuilder builder;
+    builder.setFeature("use-iso-8859-1", true);
+    const DocumentHolder document(buildFromText(
+        builder,
+        "<r\xC3\xA9 "
+        "a='\xC3\xA9\xE2\x82\xAC'>\xC3\xA9<![CDATA[\xC3\xA9]]><!--\xC3\xA9--></r\xC3\xA9>"));
+    EXPECT_EQ(picture(document.document),
+              "#document(r\xE9[a=\xE9X](\"\xE9\" <![CDATA[\xE9]]> <!--\xC3\xA9-->))");
+}
+
+TEST(Document, HasAnEmptyDocumentTypeAndOneReference) {
+    DOMBuilder builder;
+    const DocumentHolder document(buildFromText(
+        builder, "<!DOCTYPE r PUBLIC 'p' 's' [<!NOTATION n SYSTEM 'x'>]><r><a/></r>"));
+    EXPECT_EQ(document->countReferences(), 1);
+    DocumentType* doctype = document->getDoctype();
+    ASSERT_NE(doctype, nullptr);
+    EXPECT_EQ(doctype->getName(), "");
+    EXPECT_EQ(doctype->getPublicId(), "");
+    EXPECT_EQ(doctype->getSystemId(), "");
+    EXPECT_EQ(doctype->getOwnerDocument(), document.document);
+    NamedNodeMap* notations = doctype->getNotations();
+    EXPECT_EQ(notations->getLength(), 1u);
+    notations->release();
+    // Events flow again, nothing waits in the release pool, the tree holds each node once.
+    EXPECT_EQ(document->getSuspendCount(), 0);
+    EXPECT_EQ(document->getReleasePool().size(), 0u);
+    Element* root = document->getDocumentElement();
+    EXPECT_EQ(root->countReferences(), 1);
+    EXPECT_EQ(root->getFirstChild()->countReferences(), 1);
+    EXPECT_EQ(root->getFirstChild()->getParentNode(), root);
+    EXPECT_EQ(root->getFirstChild()->getOwnerDocument(), document.document);
+}
+
+TEST(Document, EachParseMakesANewOne) {
+    DOMBuilder builder;
+    builder.setFeature("white-space-in-element-content", false);
+    const DocumentHolder first(buildFromText(builder, "<a> <b/> </a>"));
+    const DocumentHolder second(buildFromText(builder, "<c> <d/> </c>"));
+    EXPECT_EQ(picture(first.document), "#document(a(b))");
+    EXPECT_EQ(picture(second.document), "#document(c(d))");
+}
+
+TEST(ParseURI, ReadsTheNamedFile) {
+    const std::string path = ::testing::TempDir() + "builder-parse-uri.xml";
+    std::ofstream(path, std::ios::binary) << "<r a='1'>t</r>";
+    DOMBuilder builder;
+    const DocumentHolder document(builder.parseURI(path, 7));
+    EXPECT_EQ(picture(document.document), "#document(r[a=1](\"t\"))");
+    std::remove(path.c_str());
+}
+
+TEST(ParseURI, MissingFileRaisesTheReadersException) {
+    DOMBuilder builder;
+    try {
+        builder.parseURI("/nonexistent/dir/file.xml", 7);
+        FAIL() << "no exception";
+    } catch (const CSAXParseException& e) {
+        EXPECT_EQ(e.getCode(), XML_ERR_BAD_SYSTEM_ID);
+        EXPECT_EQ(e.getSystemId(), "/nonexistent/dir/file.xml");
+    }
+}
+
+struct MalformedCase {
+    const char* label;
+    std::string xml;
+    int code;
+};
+
+// Large enough that the failure comes after many nodes and several input chunks.
+const std::string kManyNodes = [] {
+    std::string body;
+    for (int i = 0; i < 2000; ++i)
+        body += "<e a='1'>t<!--c--></e>";
+    return body;
+}();
+
+const MalformedCase kMalformed[] = {
+    {"MismatchedTag", "<a><b></a>", 0x4407},
+    {"JunkAfterRoot", "<a/><b/>", 0x4409},
+    {"UndefinedEntity", "<a>&nope;</a>", 0x440B},
+    {"NoElement", "", 0x4403},
+    {"UnclosedDeep", "<r>" + kManyNodes + "<x><y>text", 0x4403},
+    {"LateMismatch", "<r>" + kManyNodes + "</q>", 0x4407},
+    {"DuplicateNamespacedAttribute", "<r xmlns:p='u' xmlns:q='u' p:a='1' q:a='2'/>", 0x4408},
+};
+
+class Malformed : public ::testing::TestWithParam<MalformedCase> {};
+
+// The sanitizer build checks that the half-built document is freed.
+TEST_P(Malformed, RaisesTheParseExceptionAndKeepsNothing) {
+    DOMBuilder builder;
+    try {
+        buildFromText(builder, GetParam().xml);
+        FAIL() << "no exception";
+    } catch (const CSAXParseException& e) {
+        EXPECT_EQ(e.getCode(), GetParam().code);
+    }
+    // The builder stays usable.
+    const DocumentHolder document(buildFromText(builder, "<ok/>"));
+    EXPECT_EQ(picture(document.document), "#document(ok)");
+}
+
+INSTANTIATE_TEST_SUITE_P(Builder, Malformed, ::testing::ValuesIn(kMalformed),
+                         [](const auto& c) { return std::string(c.param.label); });
+
+TEST(NamePool, FullPoolEndsTheParse) {
+    DOMBuilder builder;
+    // Two slots hold r and a; the attribute name is a third triple.
+    EXPECT_NO_THROW(DocumentHolder(buildFromText(builder, "<r><a/><a/></r>", 2)));
+    for (const char* xml : {"<r><a/><b/></r>", "<r><a x='1'/></r>"}) {
+        SCOPED_TRACE(xml);
+        try {
+            buildFromText(builder, xml, 2);
+            FAIL() << "no exception";
+        } catch (const CXMLException& e) {
+            EXPECT_EQ(e.getCode(), XML_ERR_NAME_POOL_FULL);
+        }
+    }
+}
+
+TEST(NamePool, SizeBelowOneIsRefused) {
+    DOMBuilder builder;
+    for (const int size : {0, -1}) {
+        SCOPED_TRACE(size);
+        EXPECT_THROW(buildFromText(builder, "<r/>", size), CXMLException);
+    }
+}
+
+struct FeatureCase {
+    const char* name;
+    bool initial;
+};
+
+const FeatureCase kSupportedFeatures[] = {
+    {"namespaces", true},
+    {"external-general-entities", true},
+    {"external-parameter-entities", true},
+    {"white-space-in-element-content", true},
+    {"use-iso-8859-1", false},
+};
+
+TEST(Features, SupportedNamesSetAndRead) {
+    for (const FeatureCase& feature : kSupportedFeatures) {
+        SCOPED_TRACE(feature.name);
+        DOMBuilder builder;
+        EXPECT_EQ(builder.getFeature(feature.name), feature.initial);
+        EXPECT_TRUE(builder.supportsFeature(feature.name));
+        EXPECT_TRUE(builder.canSetFeature(feature.name, true));
+        EXPECT_TRUE(builder.canSetFeature(feature.name, false));
+        builder.setFeature(feature.name, !feature.initial);
+        EXPECT_EQ(builder.getFeature(feature.name), !feature.initial);
+        builder.setFeature(feature.name, feature.initial);
+        EXPECT_EQ(builder.getFeature(feature.name), feature.initial);
+    }
+}
+
+int codeOf(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const DOMException& e) {
+        return e.getCode();
+    }
+    return 0;
+}
+
+TEST(Features, RefusedNamesRaiseTheirCodes) {
+    const std::pair<const char*, int> refused[] = {
+        {"validation", 0x4427},
+        {"namespace-declarations", 0x4427},
+        {"validate-if-cm", 0x4427},
+        {"create-entity-ref-nodes", 0x4427},
+        {"entity-nodes", 0x4427},
+        {"cdata-nodes", 0x4427},
+        {"comments", 0x4427},
+        {"charset-overrides-xml-encoding", 0x4427},
+        {"Namespaces", 0x4426},
+        {"http://xml.org/sax/features/namespaces", 0x4426},
+        {"", 0x4426},
+    };
+    for (const auto& [name, code] : refused) {
+        SCOPED_TRACE(name);
+        DOMBuilder builder;
+        for (const bool value : {true, false}) {
+            EXPECT_EQ(codeOf([&] { builder.setFeature(name, value); }), code);
+            EXPECT_FALSE(builder.canSetFeature(name, value));
+        }
+        EXPECT_EQ(codeOf([&] { builder.getFeature(name); }), code);
+        EXPECT_FALSE(builder.supportsFeature(name));
+    }
+}
+
+TEST(Features, ExternalEntitiesOffRefusesTheReference) {
+    const std::string path = ::testing::TempDir() + "builder-entity.xml";
+    std::ofstream(path, std::ios::binary) << "<e>inside</e>";
+    const std::string xml = "<!DOCTYPE r [<!ENTITY x SYSTEM '" + path + "'>]><r>&x;</r>";
+    {
+        DOMBuilder builder;
+        // A document from memory resolves against "/", and path is absolute: "//tmp/...".
+        const DocumentHolder document(buildFromText(builder, xml));
+        EXPECT_EQ(picture(document.document), "#document(r(e(\"inside\")))");
+    }
+    {
+        DOMBuilder builder;
+        builder.setFeature("external-general-entities", false);
+        EXPECT_THROW(buildFromText(builder, xml), CSAXParseException);
+    }
+    std::remove(path.c_str());
+}
+
+}  // namespace
+}  // namespace Tessel::XML

@@ -1,0 +1,114 @@
+// builder/DeepAndWideTest.cpp
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "builder/CSAXDOMParser.h"
+#include "builder/DOMBuilder.h"
+#include "dom/Document.h"
+#include "dom/Element.h"
+#include "sax/CAttributes.h"
+#include "sax/CContentHandler.h"
+#include "sax/CLexicalHandler.h"
+#include "sax/SAXIdentifiers.h"
+#include "support/BuilderTree.h"
+
+namespace Tessel::XML {
+namespace {
+
+using testing::buildFromText;
+using testing::DocumentHolder;
+
+// Counts events and checks that they nest, without keeping them.
+class CountingHandler : public CContentHandler, public CLexicalHandler {
+public:
+    long starts = 0, ends = 0, texts = 0, comments = 0, depth = 0, maxDepth = 0;
+
+    void setDocumentLocator(CLocator*) override {}
+    void startDocument() override {}
+    void endDocument() override {}
+    void startElement(const std::string&, const std::string&, const std::string&,
+                      const CAttributes&) override {
+        ++starts;
+        if (++depth > maxDepth)
+            maxDepth = depth;
+    }
+    void endElement(const std::string&, const std::string&, const std::string&) override {
+        ++ends;
+        --depth;
+    }
+    void characters(const char*, int, int) override { ++texts; }
+    void ignorableWhitespace(const char*, int, int) override {}
+    void processingInstruction(const std::string&, const std::string&) override {}
+    void startPrefixMapping(const std::string&, const std::string&) override {}
+    void endPrefixMapping(const std::string&) override {}
+    void skippedEntity(const std::string&) override {}
+    void startDTD(const std::string&, const std::string&, const std::string&) override {}
+    void endDTD() override {}
+    void startEntity(const std::string&) override {}
+    void endEntity(const std::string&) override {}
+    void startCDATA() override {}
+    void endCDATA() override {}
+    void comment(const char*, int, int) override { ++comments; }
+};
+
+CountingHandler replay(Node* node) {
+    CountingHandler handler;
+    CSAXDOMParser source;
+    source.setContentHandler(&handler);
+    source.setProperty(SAXIdentifiers::kLexicalHandler,
+                       static_cast<void*>(static_cast<CLexicalHandler*>(&handler)));
+    source.parseNode(node);
+    return handler;
+}
+
+std::string repeat(const std::string& piece, long times) {
+    std::string out;
+    out.reserve(piece.size() * static_cast<std::size_t>(times));
+    for (long i = 0; i < times; ++i)
+        out += piece;
+    return out;
+}
+
+TEST(DeepDocument, HundredThousandLevelsLoadReplayAndFree) {
+    const long depth = 100000;
+    const std::string xml = repeat("<a>", depth) + "x" + repeat("</a>", depth);
+    DOMBuilder builder;
+    builder.setFeature("white-space-in-element-content", false);
+    DocumentHolder document(buildFromText(builder, xml));
+    long levels = 0;
+    Node* node = document->getDocumentElement();
+    for (; node != nullptr && node->getNodeType() == ELEMENT_NODE; node = node->getFirstChild())
+        ++levels;
+    EXPECT_EQ(levels, depth);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->getNodeValue(), "x");
+
+    const CountingHandler counted = replay(document.document);
+    EXPECT_EQ(counted.starts, depth);
+    EXPECT_EQ(counted.ends, depth);
+    EXPECT_EQ(counted.maxDepth, depth);
+    EXPECT_EQ(counted.texts, 1);
+}
+
+TEST(WideDocument, MillionChildrenLoadAndReplay) {
+    const long children = 1000000;
+    const std::string xml =
+        "<r>" + repeat("<c/>", children / 2) + repeat("t<!--k-->", children / 4) + "</r>";
+    DOMBuilder builder;
+    DocumentHolder document(buildFromText(builder, xml));
+    long count = 0;
+    for (Node* child = document->getDocumentElement()->getFirstChild(); child != nullptr;
+         child = child->getNextSibling())
+        ++count;
+    EXPECT_EQ(count, children);
+
+    const CountingHandler counted = replay(document->getDocumentElement());
+    EXPECT_EQ(counted.starts, children / 2 + 1);
+    EXPECT_EQ(counted.maxDepth, 2);
+    EXPECT_EQ(counted.texts, children / 4);
+    EXPECT_EQ(counted.comments, children / 4);
+}
+
+}  // namespace
+}  // namespace Tessel::XML
