@@ -1,0 +1,159 @@
+// export/CProcessor.cpp
+#include "export/CProcessor.h"
+
+#include "sax/CAttributeList.h"
+#include "sax/CLocator.h"
+
+namespace Tessel::XML {
+
+namespace {
+
+// The text the host receives for an identifier the declaration leaves out.
+const char kAbsent[] = "(null)";
+
+const char* orAbsent(const std::string* text) noexcept {
+    return text != nullptr ? text->c_str() : kAbsent;
+}
+
+// A character run carries no terminating NUL, so the host gets a copy of exactly its bytes.
+std::string run(const char* ch, int start, int length) {
+    if (ch == nullptr || length <= 0)
+        return std::string();
+    return std::string(ch + start, static_cast<std::size_t>(length));
+}
+
+}  // namespace
+
+CInputSource* CProcessor::resolveEntity(const std::string*, const std::string&) {
+    return nullptr;  // the parser falls back to its own file resolver
+}
+
+void CProcessor::releaseInputSource(CInputSource*) {}
+
+void CProcessor::notationDecl(const std::string& name, const std::string* publicId,
+                              const std::string* systemId) {
+    if (table().notationDecl != nullptr)
+        table().notationDecl(self(), name.c_str(), orAbsent(publicId), orAbsent(systemId));
+}
+
+void CProcessor::unparsedEntityDecl(const std::string& name, const std::string* publicId,
+                                    const std::string& systemId, const std::string& notationName) {
+    if (table().unparsedEntityDecl != nullptr)
+        table().unparsedEntityDecl(self(), name.c_str(), orAbsent(publicId), systemId.c_str(),
+                                   notationName.c_str());
+}
+
+void CProcessor::setDocumentLocator(CLocator* locator) {
+    if (table().setDocumentLocator == nullptr)
+        return;
+    const std::string publicId = locator != nullptr ? locator->getPublicId() : std::string();
+    const std::string systemId = locator != nullptr ? locator->getSystemId() : std::string();
+    table().setDocumentLocator(self(), publicId.c_str(), systemId.c_str());
+}
+
+void CProcessor::startDocument() {
+    if (table().startDocument != nullptr)
+        table().startDocument(self());
+}
+
+void CProcessor::endDocument() {
+    if (table().endDocument != nullptr)
+        table().endDocument(self());
+}
+
+void CProcessor::startElement(const std::string& name, const CAttributeList& attributes) {
+    if (table().startElement != nullptr)
+        table().startElement(self(), name.c_str());
+    if (table().attribute == nullptr)
+        return;
+    const int count = attributes.getLength();
+    for (int i = 0; i < count; ++i) {
+        const std::string attrName = attributes.getName(i);
+        const std::string type = attributes.getType(i);
+        const std::string value = attributes.getValue(i);
+        table().attribute(self(), attrName.c_str(), type.c_str(), value.c_str());
+    }
+}
+
+void CProcessor::endElement(const std::string& name) {
+    if (table().endElement != nullptr)
+        table().endElement(self(), name.c_str());
+}
+
+void CProcessor::characters(const char* ch, int start, int length) {
+    if (table().characters != nullptr)
+        table().characters(self(), run(ch, start, length).c_str());
+}
+
+void CProcessor::ignorableWhitespace(const char* ch, int start, int length) {
+    if (table().ignorableWhitespace != nullptr)
+        table().ignorableWhitespace(self(), run(ch, start, length).c_str());
+}
+
+void CProcessor::processingInstruction(const std::string& target, const std::string& data) {
+    if (table().processingInstruction != nullptr)
+        table().processingInstruction(self(), target.c_str(), data.c_str());
+}
+
+void CProcessor::warning(const CSAXParseException& exception) {
+    if (table().warning != nullptr)
+        table().warning(self(), exception.getFullMessage().c_str());
+}
+
+void CProcessor::error(const CSAXParseException& exception) {
+    if (table().error != nullptr)
+        table().error(self(), exception.getFullMessage().c_str());
+}
+
+void CProcessor::fatalError(const CSAXParseException& exception) {
+    if (table().fatalError != nullptr)
+        table().fatalError(self(), exception.getFullMessage().c_str());
+}
+
+void CProcessor::startDTD(const std::string& name, const std::string& publicId,
+                          const std::string& systemId) {
+    if (table().startDTD != nullptr)
+        table().startDTD(self(), name.c_str(), publicId.c_str(), systemId.c_str());
+}
+
+void CProcessor::endDTD() {
+    if (table().endDTD != nullptr)
+        table().endDTD(self());
+}
+
+void CProcessor::startEntity(const std::string& name) {
+    if (table().startEntity != nullptr)
+        table().startEntity(self(), name.c_str());
+}
+
+void CProcessor::endEntity(const std::string& name) {
+    if (table().endEntity != nullptr)
+        table().endEntity(self(), name.c_str());
+}
+
+void CProcessor::startCDATA() {
+    if (table().startCDATA != nullptr)
+        table().startCDATA(self());
+}
+
+void CProcessor::endCDATA() {
+    if (table().endCDATA != nullptr)
+        table().endCDATA(self());
+}
+
+void CProcessor::comment(const char* ch, int start, int length) {
+    if (table().comment != nullptr)
+        table().comment(self(), run(ch, start, length).c_str());
+}
+
+void CProcessor::startPrefixMapping(const std::string& prefix, const std::string& uri) {
+    if (table().startPrefixMapping != nullptr)
+        table().startPrefixMapping(self(), prefix.c_str(), uri.c_str());
+}
+
+void CProcessor::endPrefixMapping(const std::string& prefix) {
+    if (table().endPrefixMapping != nullptr)
+        table().endPrefixMapping(self(), prefix.c_str());
+}
+
+}  // namespace Tessel::XML

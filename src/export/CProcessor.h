@@ -1,0 +1,61 @@
+// export/CProcessor.h
+#pragma once
+
+#include <string>
+
+#include "sax/CHandlerBase.h"
+#include "sax/CLexicalHandler.h"
+#include "sax/CNamespaceHandler.h"
+#include "tesselxml.h"
+
+namespace Tessel::XML {
+
+// The bridge from the SAX1 parser to the host's callback table: every handler operation
+// becomes one call of one table entry, with NUL-terminated UTF-8 texts that live only during
+// that call. The callback object belongs to the host and is not owned here.
+class CProcessor : public CHandlerBase, public CLexicalHandler, public CNamespaceHandler {
+public:
+    // callbacks must stay valid while a parse runs; an entry left null is skipped.
+    explicit CProcessor(const CSAXCallbacks* callbacks) noexcept : m_callbacks(callbacks) {}
+
+    CInputSource* resolveEntity(const std::string* publicId, const std::string& systemId) override;
+    void releaseInputSource(CInputSource* source) override;
+
+    void notationDecl(const std::string& name, const std::string* publicId,
+                      const std::string* systemId) override;
+    void unparsedEntityDecl(const std::string& name, const std::string* publicId,
+                            const std::string& systemId, const std::string& notationName) override;
+
+    void setDocumentLocator(CLocator* locator) override;
+    void startDocument() override;
+    void endDocument() override;
+    void startElement(const std::string& name, const CAttributeList& attributes) override;
+    void endElement(const std::string& name) override;
+    void characters(const char* ch, int start, int length) override;
+    void ignorableWhitespace(const char* ch, int start, int length) override;
+    void processingInstruction(const std::string& target, const std::string& data) override;
+
+    void warning(const CSAXParseException& exception) override;
+    void error(const CSAXParseException& exception) override;
+    void fatalError(const CSAXParseException& exception) override;
+
+    void startDTD(const std::string& name, const std::string& publicId,
+                  const std::string& systemId) override;
+    void endDTD() override;
+    void startEntity(const std::string& name) override;
+    void endEntity(const std::string& name) override;
+    void startCDATA() override;
+    void endCDATA() override;
+    void comment(const char* ch, int start, int length) override;
+
+    void startPrefixMapping(const std::string& prefix, const std::string& uri) override;
+    void endPrefixMapping(const std::string& prefix) override;
+
+private:
+    const CSAXCallbackTable& table() const noexcept { return *m_callbacks->table; }
+    void* self() const noexcept { return const_cast<CSAXCallbacks*>(m_callbacks); }
+
+    const CSAXCallbacks* m_callbacks;
+};
+
+}  // namespace Tessel::XML

@@ -1,0 +1,98 @@
+// export/DOMWriter.cpp
+#include "export/DOMWriter.h"
+
+#include <fstream>
+#include <sstream>
+#include <unordered_set>
+
+#include "builder/CSAXDOMParser.h"
+#include "dom/CXMLException.h"
+#include "dom/Document.h"
+#include "dom/DocumentType.h"
+#include "sax/SAXIdentifiers.h"
+#include "writer/CXMLWriter2.h"
+
+namespace Tessel::XML {
+
+namespace {
+
+constexpr std::uint16_t kNoDeclaration = 2;
+constexpr std::uint16_t kIndent = 4;
+
+// Every writer the library has made and not yet destroyed. A plain set: the host calls from
+// one thread at a time.
+std::unordered_set<const void*>& liveWriters() {
+    static std::unordered_set<const void*> writers;
+    return writers;
+}
+
+}  // namespace
+
+DOMWriter::DOMWriter() { liveWriters().insert(this); }
+
+DOMWriter::~DOMWriter() { liveWriters().erase(this); }
+
+bool DOMWriter::isLive(const void* pointer) noexcept {
+    if (pointer == nullptr)
+        return false;
+    const auto& writers = liveWriters();
+    return writers.find(pointer) != writers.end();
+}
+
+void DOMWriter::setNewLine(const std::string& name) {
+    if (name != "" && name != "CR" && name != "LF" && name != "CR-LF")
+        throw DOMException(SYNTAX_ERR);
+    m_newLine = name;
+}
+
+void DOMWriter::setEncoding(const std::string& name, bool treeIsISO88591) {
+    m_encoding = name;
+    m_treeIsISO88591 = treeIsISO88591;
+}
+
+void DOMWriter::write(std::ostream& output, Node* node) const {
+    CSAXDOMParser source;
+    CXMLWriter2 writer(output, m_encoding, (m_format & kNoDeclaration) == 0, m_encoding == "UTF-16",
+                       m_treeIsISO88591);
+    writer.setIndent((m_format & kIndent) != 0);
+    if (m_newLine == "CR")
+        writer.setNewLine(CXMLWriter2::NEWLINE_CR);
+    else if (m_newLine == "LF")
+        writer.setNewLine(CXMLWriter2::NEWLINE_LF);
+    else if (m_newLine == "CR-LF")
+        writer.setNewLine(CXMLWriter2::NEWLINE_CRLF);
+
+    source.setContentHandler(&writer);
+    source.setProperty(SAXIdentifiers::kLexicalHandler,
+                       static_cast<void*>(static_cast<CLexicalHandler*>(&writer)));
+    if (node != nullptr && node->getNodeType() == DOCUMENT_NODE) {
+        const DocumentType* doctype = static_cast<Document*>(node)->getDoctype();
+        if (doctype != nullptr)
+            writer.setDoctype(doctype->getName(), doctype->getSystemId());
+        source.parseNode(node);
+    } else {
+        writer.StartFragment();
+        source.parseNode(node);
+        writer.EndFragment();
+    }
+    writer.flush();
+}
+
+std::string DOMWriter::writeToString(Node* node) const {
+    std::ostringstream output;
+    write(output, node);
+    return std::move(output).str();
+}
+
+void DOMWriter::writeToFile(const std::string& fileName, Node* node) const {
+    std::ofstream output(fileName, std::ios::out | std::ios::binary | std::ios::trunc);
+    if (!output.good())
+        throw CXMLException(XML_ERR_BAD_SYSTEM_ID, fileName);
+    write(output, node);
+    // The last buffered bytes reach the file only here; losing them is a failed write.
+    output.close();
+    if (output.fail())
+        throw CXMLException(XML_ERR_IO, fileName);
+}
+
+}  // namespace Tessel::XML

@@ -1,0 +1,79 @@
+// export/ListExports.cpp: the NodeList and NamedNodeMap interfaces.
+#include "dom/NamedNodeMap.h"
+#include "dom/Node.h"
+#include "dom/NodeList.h"
+#include "export/ExportGuard.h"
+
+using namespace Tessel::XML;
+using namespace Tessel::XML::exports;
+
+namespace {
+
+// A negative index reaches the operation as a huge unsigned one, past every end.
+std::uint32_t indexOf(int32_t index) noexcept { return static_cast<std::uint32_t>(index); }
+
+}  // namespace
+
+TESSEL_API void* TESSEL_CALL item(void* nodeList, int32_t index) {
+    return guarded<void*>(
+        nullptr, [&] { return handleOf(asObject<NodeList>(nodeList)->item(indexOf(index))); });
+}
+
+TESSEL_API int32_t TESSEL_CALL getLength2(void* nodeList) {
+    return guarded<int32_t>(
+        0, [&] { return static_cast<int32_t>(asObject<NodeList>(nodeList)->getLength()); });
+}
+
+TESSEL_API void* TESSEL_CALL getNamedItem(void* namedMap, const char* name) {
+    return guarded<void*>(nullptr, [&] {
+        const std::string copy = copyText(name);
+        return handleOf(asObject<NamedNodeMap>(namedMap)->getNamedItem(copy));
+    });
+}
+
+TESSEL_API void* TESSEL_CALL setNamedItem(void* namedMap, void* node) {
+    return guarded<void*>(nullptr, [&] {
+        return handleOf(asObject<NamedNodeMap>(namedMap)->setNamedItem(asObject<Node>(node)));
+    });
+}
+
+TESSEL_API void* TESSEL_CALL removeNamedItem(void* namedMap, const char* name) {
+    return guarded<void*>(nullptr, [&] {
+        const std::string copy = copyText(name);
+        return handleOf(asObject<NamedNodeMap>(namedMap)->removeNamedItem(copy));
+    });
+}
+
+TESSEL_API void* TESSEL_CALL item2(void* namedMap, int32_t index) {
+    return guarded<void*>(
+        nullptr, [&] { return handleOf(asObject<NamedNodeMap>(namedMap)->item(indexOf(index))); });
+}
+
+TESSEL_API int32_t TESSEL_CALL getLength3(void* namedMap) {
+    return guarded<int32_t>(
+        0, [&] { return static_cast<int32_t>(asObject<NamedNodeMap>(namedMap)->getLength()); });
+}
+
+TESSEL_API void* TESSEL_CALL getNamedItemNS(void* namedMap, const char* namespaceURI,
+                                            const char* localName) {
+    return guarded<void*>(nullptr, [&] {
+        const std::string uri = copyText(namespaceURI);
+        const std::string local = copyText(localName);
+        return handleOf(asObject<NamedNodeMap>(namedMap)->getNamedItemNS(uri, local));
+    });
+}
+
+TESSEL_API void* TESSEL_CALL setNamedItemNS(void* namedMap, void* node) {
+    return guarded<void*>(nullptr, [&] {
+        return handleOf(asObject<NamedNodeMap>(namedMap)->setNamedItemNS(asObject<Node>(node)));
+    });
+}
+
+TESSEL_API void* TESSEL_CALL removeNamedItemNS(void* namedMap, const char* namespaceURI,
+                                               const char* localName) {
+    return guarded<void*>(nullptr, [&] {
+        const std::string uri = copyText(namespaceURI);
+        const std::string local = copyText(localName);
+        return handleOf(asObject<NamedNodeMap>(namedMap)->removeNamedItemNS(uri, local));
+    });
+}

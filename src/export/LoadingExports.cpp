@@ -1,0 +1,27 @@
+// export/LoadingExports.cpp: documents built from a file or from XML text.
+#include <sstream>
+
+#include "builder/DOMBuilder.h"
+#include "dom/Document.h"
+#include "export/ExportGuard.h"
+#include "sax/CInputSource.h"
+
+using namespace Tessel::XML;
+using namespace Tessel::XML::exports;
+
+TESSEL_API void* TESSEL_CALL CreateDocument(const char* fileName, int32_t namePoolSize) {
+    return guarded<void*>(nullptr, [&] {
+        const std::string copy = copyText(fileName);
+        DOMBuilder builder;
+        return handleOf(builder.parseURI(copy, namePoolSize));
+    });
+}
+
+TESSEL_API void* TESSEL_CALL CreateDocument2(const char* xmlText, int32_t namePoolSize) {
+    return guarded<void*>(nullptr, [&] {
+        std::istringstream stream(copyText(xmlText));
+        CInputSource source(&stream);
+        DOMBuilder builder;
+        return handleOf(builder.parse(source, namePoolSize));
+    });
+}

@@ -1,0 +1,141 @@
+// export/NodeExports.cpp: the Node interface.
+#include "dom/ChildNodeList.h"
+#include "dom/Document.h"
+#include "dom/NamedNodeMap.h"
+#include "dom/Node.h"
+#include "export/ExportGuard.h"
+
+using namespace Tessel::XML;
+using namespace Tessel::XML::exports;
+
+TESSEL_API const char* TESSEL_CALL getNodeName(void* node) {
+    return guarded<const char*>(nullptr,
+                                [&] { return asObject<Node>(node)->getNodeName().c_str(); });
+}
+
+TESSEL_API const char* TESSEL_CALL getNodeValue(void* node) {
+    return guarded<const char*>(nullptr,
+                                [&] { return asObject<Node>(node)->getNodeValue().c_str(); });
+}
+
+TESSEL_API unsigned char TESSEL_CALL setNodeValue(void* node, const char* value) {
+    return guarded<unsigned char>(0, [&] {
+        const std::string copy = copyText(value);
+        asObject<Node>(node)->setNodeValue(copy);
+        return flag(true);
+    });
+}
+
+TESSEL_API uint32_t TESSEL_CALL getNodeType(void* node) {
+    return guarded<uint32_t>(0, [&] { return uint32_t{asObject<Node>(node)->getNodeType()}; });
+}
+
+TESSEL_API void* TESSEL_CALL getParentNode(void* node) {
+    return guarded<void*>(nullptr, [&] { return handleOf(asObject<Node>(node)->getParentNode()); });
+}
+
+TESSEL_API void* TESSEL_CALL getChildNodes(void* node) {
+    return guarded<void*>(nullptr, [&] { return handleOf(asObject<Node>(node)->getChildNodes()); });
+}
+
+TESSEL_API void* TESSEL_CALL getFirstChild(void* node) {
+    return guarded<void*>(nullptr, [&] { return handleOf(asObject<Node>(node)->getFirstChild()); });
+}
+
+TESSEL_API void* TESSEL_CALL getLastChild(void* node) {
+    return guarded<void*>(nullptr, [&] { return handleOf(asObject<Node>(node)->getLastChild()); });
+}
+
+TESSEL_API void* TESSEL_CALL getPreviousSibling(void* node) {
+    return guarded<void*>(nullptr,
+                          [&] { return handleOf(asObject<Node>(node)->getPreviousSibling()); });
+}
+
+TESSEL_API void* TESSEL_CALL getNextSibling(void* node) {
+    return guarded<void*>(nullptr,
+                          [&] { return handleOf(asObject<Node>(node)->getNextSibling()); });
+}
+
+TESSEL_API void* TESSEL_CALL getAttributes(void* node) {
+    return guarded<void*>(nullptr, [&] { return handleOf(asObject<Node>(node)->getAttributes()); });
+}
+
+TESSEL_API void* TESSEL_CALL getOwnerDocument(void* node) {
+    return guarded<void*>(nullptr,
+                          [&] { return handleOf(asObject<Node>(node)->getOwnerDocument()); });
+}
+
+TESSEL_API void* TESSEL_CALL insertBefore(void* node, void* newChild, void* refChild) {
+    return guarded<void*>(nullptr, [&] {
+        return handleOf(asObject<Node>(node)->insertBefore(asObject<Node>(newChild),
+                                                           asOptionalObject<Node>(refChild)));
+    });
+}
+
+TESSEL_API void* TESSEL_CALL replaceChild(void* node, void* newChild, void* oldChild) {
+    return guarded<void*>(nullptr, [&] {
+        return handleOf(
+            asObject<Node>(node)->replaceChild(asObject<Node>(newChild), asObject<Node>(oldChild)));
+    });
+}
+
+TESSEL_API void* TESSEL_CALL removeChild(void* node, void* oldChild) {
+    return guarded<void*>(nullptr, [&] {
+        return handleOf(asObject<Node>(node)->removeChild(asObject<Node>(oldChild)));
+    });
+}
+
+TESSEL_API void* TESSEL_CALL appendChild(void* node, void* newChild) {
+    return guarded<void*>(nullptr, [&] {
+        return handleOf(asObject<Node>(node)->appendChild(asObject<Node>(newChild)));
+    });
+}
+
+TESSEL_API unsigned char TESSEL_CALL hasChildNodes(void* node) {
+    return guarded<unsigned char>(0, [&] { return flag(asObject<Node>(node)->hasChildNodes()); });
+}
+
+TESSEL_API void* TESSEL_CALL cloneNode(void* node, int32_t deep) {
+    return guarded<void*>(nullptr,
+                          [&] { return handleOf(asObject<Node>(node)->cloneNode(lowByte(deep))); });
+}
+
+TESSEL_API unsigned char TESSEL_CALL normalize(void* node) {
+    return guarded<unsigned char>(0, [&] {
+        asObject<Node>(node)->normalize();
+        return flag(true);
+    });
+}
+
+TESSEL_API unsigned char TESSEL_CALL isSupported(void* node, const char* feature,
+                                                 const char* version) {
+    return guarded<unsigned char>(0, [&] {
+        const std::string featureCopy = copyText(feature);
+        const std::string versionCopy = copyText(version);
+        return flag(asObject<Node>(node)->isSupported(featureCopy, versionCopy));
+    });
+}
+
+TESSEL_API const char* TESSEL_CALL getNamespaceURI(void* node) {
+    return guarded<const char*>(nullptr,
+                                [&] { return asObject<Node>(node)->getNamespaceURI().c_str(); });
+}
+
+TESSEL_API const char* TESSEL_CALL getPrefix(void* node) {
+    // This export's result buffer; each thread has its own.
+    thread_local std::string result;
+    return guarded<const char*>(nullptr, [&] {
+        std::string fresh = asObject<Node>(node)->getPrefix();
+        result.swap(fresh);  // only a successful call replaces the old text
+        return result.c_str();
+    });
+}
+
+TESSEL_API const char* TESSEL_CALL getLocalName(void* node) {
+    return guarded<const char*>(nullptr,
+                                [&] { return asObject<Node>(node)->getLocalName().c_str(); });
+}
+
+TESSEL_API unsigned char TESSEL_CALL hasAttributes(void* node) {
+    return guarded<unsigned char>(0, [&] { return flag(asObject<Node>(node)->hasAttributes()); });
+}
