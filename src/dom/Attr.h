@@ -1,0 +1,47 @@
+// dom/Attr.h
+#pragma once
+
+#include <string>
+
+#include "dom/SimpleNode.h"
+
+namespace Tessel::XML {
+
+class Element;
+struct NameEntry;
+
+// An attribute written in the document. Its parent link is its owner element and its
+// next-sibling link the next attribute of that element; getParentNode still answers null.
+class Attr : public SimpleNode {
+public:
+    // name must be an entry of ownerDocument's name pool.
+    Attr(Document* ownerDocument, const NameEntry* name, std::string value = std::string());
+
+    const std::string& getNodeName() const override;
+    const std::string& getNodeValue() const override;
+    void setNodeValue(const std::string& value) override;
+    unsigned short getNodeType() const override;
+    Node* getParentNode() const override;  // always null
+    Node* getPreviousSibling() const override;
+    Node* cloneNode(bool deep) const override;  // same class, no owner element
+    const std::string& getNamespaceURI() const override;
+    const std::string& getLocalName() const override;
+    void setOwnerDocument(Document* document) override;
+
+    virtual const std::string& getName() const;
+    virtual bool getSpecified() const;
+    virtual const std::string& getValue() const;
+    // Fires DOMAttrModified on the owner element when there is one.
+    virtual void setValue(const std::string& value);
+    virtual Element* getOwnerElement() const;
+
+    const NameEntry* getNameEntry() const noexcept { return m_name; }
+
+private:
+    friend class Element;
+
+    const NameEntry* m_name;
+    std::string m_value;
+};
+
+}  // namespace Tessel::XML

@@ -1,0 +1,19 @@
+// dom/CDATASection.h
+#pragma once
+
+#include "dom/Text.h"
+
+namespace Tessel::XML {
+
+// Text that is kept apart from its neighbours: normalize never merges it.
+class CDATASection : public Text {
+public:
+    CDATASection(Document* ownerDocument, std::string data)
+        : Text(ownerDocument, std::move(data)) {}
+
+    const std::string& getNodeName() const override;  // "#cdata-section"
+    unsigned short getNodeType() const override;
+    Node* cloneNode(bool deep) const override;
+};
+
+}  // namespace Tessel::XML

@@ -1,0 +1,100 @@
+// dom/Document.h
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "dom/ContainerNode.h"
+#include "dom/DOMAutoReleasePool.h"
+#include "dom/DocumentEvent.h"
+
+namespace Tessel::XML {
+
+class Attr;
+class CDATASection;
+class Comment;
+class DocumentFragment;
+class DocumentType;
+class DOMImplementation;
+class Element;
+class EntityReference;
+class NamePool;
+class NodeList;
+class ProcessingInstruction;
+class Text;
+
+// The root of a tree and the owner of every node its factories make. It holds the name pool,
+// the release pool for nodes that leave a tree, and the switch that suspends mutation events.
+// Every node, list and map of the document must be released before the document is.
+class Document : public ContainerNode, public DocumentEvent {
+public:
+    // Takes over the caller's reference on doctype (may be null) and adopts it.
+    Document(DocumentType* doctype, std::uint32_t namePoolSize);
+    ~Document() override;
+
+    const std::string& getNodeName() const override;  // "#document"
+    unsigned short getNodeType() const override;
+    bool dispatchEvent(Event* event) override;  // true at once while suspended
+    Node* cloneNode(bool deep) const override;  // throws NOT_SUPPORTED_ERR
+
+    virtual DocumentType* getDoctype() const;  // borrowed, or null
+    // The shared implementation; not reference counted, never released.
+    virtual DOMImplementation* getImplementation() const;
+    virtual Element* getDocumentElement() const;  // first element child, borrowed, or null
+    // The factories return new references to detached nodes of this document. Those that
+    // take a name throw CXMLException(0x441D) when the name is new and the pool is full.
+    virtual Element* createElement(const std::string& tagName);
+    virtual DocumentFragment* createDocumentFragment();
+    virtual Text* createTextNode(const std::string& data);
+    virtual Comment* createComment(const std::string& data);
+    virtual CDATASection* createCDATASection(const std::string& data);
+    virtual ProcessingInstruction* createProcessingInstruction(const std::string& target,
+                                                               const std::string& data);
+    virtual Attr* createAttribute(const std::string& name);
+    virtual EntityReference* createEntityReference(const std::string& name);
+    virtual NodeList* getElementsByTagName(const std::string& tagName);  // new reference
+    // A detached copy bound to this document (new reference); the source is not changed.
+    // Throws DOMException(NOT_SUPPORTED_ERR) for kinds that cannot be copied.
+    virtual Node* importNode(Node* importedNode, bool deep);
+    // The local name is what follows the first ':', or the whole name; nothing is checked.
+    virtual Element* createElementNS(const std::string& namespaceURI,
+                                     const std::string& qualifiedName);
+    virtual Attr* createAttributeNS(const std::string& namespaceURI,
+                                    const std::string& qualifiedName);
+    virtual NodeList* getElementsByTagNameNS(const std::string& namespaceURI,
+                                             const std::string& localName);
+    virtual Element* getElementById(const std::string& elementId);  // always null
+
+    Event* createEvent(const std::string& type) override;
+
+    void suspendEvents() noexcept { ++m_suspendCount; }
+    void resumeEvents() noexcept { --m_suspendCount; }
+    bool eventsSuspended() const noexcept { return m_suspendCount != 0; }
+    int getSuspendCount() const noexcept { return m_suspendCount; }
+    void drainReleasePool() noexcept { m_releasePool.drain(); }
+    DOMAutoReleasePool& getReleasePool() noexcept { return m_releasePool; }
+    NamePool& getNamePool() noexcept { return *m_namePool; }
+
+    // The local name of a qualified name: after the first ':', or all of it.
+    static std::string localNameOf(const std::string& qualifiedName);
+
+    // Bumped by every change of a child or attribute list of any node of this document, so
+    // live lists know when what they remember is stale.
+    std::uint64_t getChangeCount() const noexcept { return m_changeCount; }
+    void noteChange() noexcept { ++m_changeCount; }
+    // Set for good once any node of the document gets a listener; until then mutation events
+    // have nobody to reach and are not built.
+    bool mayHaveListeners() const noexcept { return m_mayHaveListeners; }
+    void noteListeners() noexcept { m_mayHaveListeners = true; }
+
+private:
+    DocumentType* m_doctype;  // holds a reference
+    std::unique_ptr<NamePool> m_namePool;
+    DOMAutoReleasePool m_releasePool;
+    int m_suspendCount = 0;
+    std::uint64_t m_changeCount = 0;
+    bool m_mayHaveListeners = false;
+};
+
+}  // namespace Tessel::XML

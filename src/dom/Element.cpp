@@ -1,0 +1,344 @@
+// dom/Element.cpp
+#include "dom/Element.h"
+
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "dom/Attr.h"
+#include "dom/AttrMap.h"
+#include "dom/CXMLException.h"
+#include "dom/CharacterData.h"
+#include "dom/Document.h"
+#include "dom/ElementByTagNameList.h"
+#include "dom/MutationEvent.h"
+#include "dom/NamePool.h"
+
+namespace Tessel::XML {
+
+namespace {
+
+// Below this many attributes a walk of the list is as quick as a lookup.
+constexpr std::uint32_t kIndexThreshold = 16;
+
+std::string namespaceKey(std::string_view namespaceURI, std::string_view localName) {
+    std::string key = std::to_string(namespaceURI.size());
+    key += ':';
+    key.append(namespaceURI);
+    key.append(localName);
+    return key;
+}
+
+}  // namespace
+
+// Attributes by qualified name and by namespace URI and local name, each bucket in list order,
+// so the first entry of a bucket is what a walk of the list would find first.
+class AttrIndex {
+public:
+    Attr* byName(const std::string& name) const {
+        auto it = m_byName.find(name);
+        return it == m_byName.end() ? nullptr : it->second.front();
+    }
+    Attr* byNamespace(const std::string& namespaceURI, const std::string& localName) const {
+        auto it = m_byNamespace.find(namespaceKey(namespaceURI, localName));
+        return it == m_byNamespace.end() ? nullptr : it->second.front();
+    }
+    void add(Attr* attr) {
+        const NameEntry* name = attr->getNameEntry();
+        m_byName[name->qualifiedName].push_back(attr);
+        m_byNamespace[namespaceKey(name->namespaceURI, name->localName)].push_back(attr);
+    }
+    void remove(Attr* attr) {
+        const NameEntry* name = attr->getNameEntry();
+        drop(m_byName, std::string_view(name->qualifiedName), attr);
+        drop(m_byNamespace, namespaceKey(name->namespaceURI, name->localName), attr);
+    }
+
+private:
+    template <typename Map, typename Key>
+    static void drop(Map& map, const Key& key, Attr* attr) {
+        auto it = map.find(key);
+        if (it == map.end())
+            return;
+        std::vector<Attr*>& bucket = it->second;
+        for (auto at = bucket.begin(); at != bucket.end(); ++at) {
+            if (*at == attr) {
+                bucket.erase(at);
+                break;
+            }
+        }
+        if (bucket.empty())
+            map.erase(it);
+    }
+
+    // Keys view the name-pool strings, which outlive the index (it is dropped on a rebind).
+    std::unordered_map<std::string_view, std::vector<Attr*>> m_byName;
+    std::unordered_map<std::string, std::vector<Attr*>> m_byNamespace;
+};
+
+Element::Element(Document* ownerDocument, const NameEntry* name) noexcept
+    : ContainerNode(ownerDocument), m_name(name) {}
+
+Element::~Element() {
+    m_index.reset();
+    // Free each attribute from this element first: one that someone else still holds must not
+    // keep a link to a destroyed owner.
+    Attr* attr = m_firstAttribute;
+    m_firstAttribute = nullptr;
+    m_lastAttribute = nullptr;
+    while (attr != nullptr) {
+        Attr* next = static_cast<Attr*>(attr->m_nextSibling);
+        attr->m_nextSibling = nullptr;
+        attr->m_previousSibling = nullptr;
+        attr->m_parentNode = nullptr;
+        attr->release();
+        attr = next;
+    }
+}
+
+const std::string& Element::getNodeName() const { return m_name->qualifiedName; }
+
+unsigned short Element::getNodeType() const { return ELEMENT_NODE; }
+
+NamedNodeMap* Element::getAttributes() { return new AttrMap(this); }
+
+const std::string& Element::getNamespaceURI() const { return m_name->namespaceURI; }
+
+const std::string& Element::getLocalName() const { return m_name->localName; }
+
+bool Element::hasAttributes() const { return m_firstAttribute != nullptr; }
+
+const std::string& Element::getTagName() const { return m_name->qualifiedName; }
+
+Node* Element::cloneNode(bool deep) const {
+    Element* copy = new Element(ownerLink(), m_name);
+    struct Guard {
+        Element* copy;
+        ~Guard() {
+            if (copy != nullptr)
+                copy->release();
+        }
+    } guard{copy};
+    for (Attr* attr = m_firstAttribute; attr != nullptr;
+         attr = static_cast<Attr*>(attr->m_nextSibling)) {
+        Node* attrCopy = attr->cloneNode(false);
+        copy->setAttributeNode(static_cast<Attr*>(attrCopy));
+        attrCopy->release();
+    }
+    if (deep)
+        cloneChildrenInto(copy);
+    guard.copy = nullptr;
+    return copy;
+}
+
+void Element::normalize() {
+    // The children of each element in order; an element child is normalized where it stands,
+    // before the rest of its parent's children, as a recursive walk would do it.
+    struct Frame {
+        Element* element;
+        SimpleNode* child;  // the child handled last; null before the first
+    };
+    std::vector<Frame> stack{{this, nullptr}};
+    while (!stack.empty()) {
+        Frame& frame = stack.back();
+        SimpleNode* child =
+            frame.child == nullptr ? frame.element->firstLink() : frame.child->nextLink();
+        if (child == nullptr) {
+            stack.pop_back();
+            continue;
+        }
+        frame.child = child;
+        const unsigned short type = child->getNodeType();
+        if (type == ELEMENT_NODE) {
+            stack.push_back({static_cast<Element*>(child), nullptr});
+        } else if (type == TEXT_NODE) {
+            Element* element = frame.element;
+            auto* text = static_cast<CharacterData*>(static_cast<Node*>(child));
+            for (SimpleNode* next = child->nextLink();
+                 next != nullptr && next->getNodeType() == TEXT_NODE; next = child->nextLink()) {
+                text->appendData(next->getNodeValue());
+                element->removeChild(next);
+            }
+        }
+    }
+}
+
+void Element::setOwnerDocument(Document* document) { ContainerNode::setOwnerDocument(document); }
+
+void Element::rebindNames(Document* document) {
+    m_index.reset();
+    NamePool& pool = document->getNamePool();
+    for (Attr* attr = m_firstAttribute; attr != nullptr;
+         attr = static_cast<Attr*>(attr->m_nextSibling)) {
+        attr->setOwnerLink(document);
+        attr->m_name = pool.intern(attr->m_name->namespaceURI, attr->m_name->localName,
+                                   attr->m_name->qualifiedName);
+    }
+    m_name = pool.intern(m_name->namespaceURI, m_name->localName, m_name->qualifiedName);
+}
+
+Attr* Element::getAttributeNode(const std::string& name) const {
+    if (m_index)
+        return m_index->byName(name);
+    for (Attr* attr = m_firstAttribute; attr != nullptr;
+         attr = static_cast<Attr*>(attr->m_nextSibling)) {
+        if (attr->m_name->qualifiedName == name)
+            return attr;
+    }
+    return nullptr;
+}
+
+Attr* Element::getAttributeNodeNS(const std::string& namespaceURI,
+                                  const std::string& localName) const {
+    if (m_index)
+        return m_index->byNamespace(namespaceURI, localName);
+    for (Attr* attr = m_firstAttribute; attr != nullptr;
+         attr = static_cast<Attr*>(attr->m_nextSibling)) {
+        if (attr->m_name->localName == localName && attr->m_name->namespaceURI == namespaceURI)
+            return attr;
+    }
+    return nullptr;
+}
+
+const std::string& Element::getAttribute(const std::string& name) const {
+    const Attr* attr = getAttributeNode(name);
+    return attr != nullptr ? attr->getValue() : emptyDOMString();
+}
+
+const std::string& Element::getAttributeNS(const std::string& namespaceURI,
+                                           const std::string& localName) const {
+    const Attr* attr = getAttributeNodeNS(namespaceURI, localName);
+    return attr != nullptr ? attr->getValue() : emptyDOMString();
+}
+
+bool Element::hasAttribute(const std::string& name) const {
+    return getAttributeNode(name) != nullptr;
+}
+
+bool Element::hasAttributeNS(const std::string& namespaceURI, const std::string& localName) const {
+    return getAttributeNodeNS(namespaceURI, localName) != nullptr;
+}
+
+void Element::setAttribute(const std::string& name, const std::string& value) {
+    Attr* attr = getOwnerDocument()->createAttribute(name);
+    struct Release {
+        Attr* attr;
+        ~Release() { attr->release(); }
+    } release{attr};
+    attr->setValue(value);
+    setAttributeNode(attr);
+}
+
+void Element::setAttributeNS(const std::string& namespaceURI, const std::string& qualifiedName,
+                             const std::string& value) {
+    Attr* attr = getOwnerDocument()->createAttributeNS(namespaceURI, qualifiedName);
+    struct Release {
+        Attr* attr;
+        ~Release() { attr->release(); }
+    } release{attr};
+    attr->setValue(value);
+    setAttributeNodeNS(attr);
+}
+
+void Element::removeAttribute(const std::string& name) {
+    if (Attr* attr = getAttributeNode(name))
+        removeAttributeNode(attr);
+}
+
+void Element::removeAttributeNS(const std::string& namespaceURI, const std::string& localName) {
+    if (Attr* attr = getAttributeNodeNS(namespaceURI, localName))
+        removeAttributeNode(attr);
+}
+
+Attr* Element::setAttributeNode(Attr* newAttr) { return setAttributeNodeImpl(newAttr, false); }
+
+Attr* Element::setAttributeNodeNS(Attr* newAttr) { return setAttributeNodeImpl(newAttr, true); }
+
+Attr* Element::setAttributeNodeImpl(Attr* newAttr, bool byNamespace) {
+    if (newAttr == nullptr)
+        throw DOMException(NOT_FOUND_ERR);
+    if (newAttr->ownerLink() != ownerLink())
+        throw DOMException(WRONG_DOCUMENT_ERR);
+    if (newAttr->m_parentNode != nullptr)
+        throw DOMException(INUSE_ATTRIBUTE_ERR);
+    Attr* old = byNamespace
+                    ? getAttributeNodeNS(newAttr->getNamespaceURI(), newAttr->getLocalName())
+                    : getAttributeNode(newAttr->getName());
+    if (old != nullptr) {
+        removeAttributeNode(old);
+        if (newAttr->m_parentNode != nullptr)  // a listener attached it meanwhile
+            throw DOMException(INUSE_ATTRIBUTE_ERR);
+    }
+    appendAttribute(newAttr);
+    newAttr->addRef();
+    if (eventsOn())
+        fireMutation(this, kDOMAttrModified, true, newAttr, emptyDOMString(), newAttr->getValue(),
+                     newAttr->getName(), ADDITION);
+    return old;
+}
+
+Attr* Element::removeAttributeNode(Attr* oldAttr) {
+    if (!ownsAttribute(oldAttr))
+        throw DOMException(NOT_FOUND_ERR);
+    if (eventsOn()) {
+        fireMutation(this, kDOMAttrModified, true, oldAttr, oldAttr->getValue(), emptyDOMString(),
+                     oldAttr->getName(), REMOVAL);
+        if (!ownsAttribute(oldAttr))  // a listener removed it already
+            return oldAttr;
+    }
+    unlinkAttribute(oldAttr);
+    oldAttr->autorelease(nullptr);
+    return oldAttr;
+}
+
+bool Element::ownsAttribute(const Attr* attr) const noexcept {
+    return attr != nullptr && attr->m_parentNode == this;
+}
+
+void Element::appendAttribute(Attr* attr) {
+    if (m_index)
+        m_index->add(attr);
+    attr->m_parentNode = this;
+    attr->m_previousSibling = m_lastAttribute;
+    attr->m_nextSibling = nullptr;
+    if (m_lastAttribute != nullptr)
+        m_lastAttribute->m_nextSibling = attr;
+    else
+        m_firstAttribute = attr;
+    m_lastAttribute = attr;
+    ++m_attributeCount;
+    if (!m_index && m_attributeCount >= kIndexThreshold) {
+        m_index = std::make_unique<AttrIndex>();
+        for (Attr* a = m_firstAttribute; a != nullptr; a = static_cast<Attr*>(a->m_nextSibling))
+            m_index->add(a);
+    }
+    if (Document* document = governingDocument())
+        document->noteChange();
+}
+
+void Element::unlinkAttribute(Attr* attr) {
+    if (m_index)
+        m_index->remove(attr);
+    Attr* previous = static_cast<Attr*>(attr->m_previousSibling);
+    Attr* next = static_cast<Attr*>(attr->m_nextSibling);
+    if (previous != nullptr)
+        previous->m_nextSibling = next;
+    else
+        m_firstAttribute = next;
+    if (next != nullptr)
+        next->m_previousSibling = previous;
+    else
+        m_lastAttribute = previous;
+    attr->m_nextSibling = nullptr;
+    attr->m_previousSibling = nullptr;
+    attr->m_parentNode = nullptr;
+    --m_attributeCount;
+    if (Document* document = governingDocument())
+        document->noteChange();
+}
+
+NodeList* Element::getElementsByTagName(const std::string& name) {
+    return new ElementByTagNameList(this, name);
+}
+
+}  // namespace Tessel::XML

@@ -1,0 +1,86 @@
+// dom/Element.h
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "dom/ContainerNode.h"
+
+namespace Tessel::XML {
+
+class Attr;
+class AttrIndex;
+class NodeList;
+struct NameEntry;
+
+// A named container with an ordered list of attributes. The element holds one reference on
+// each attribute; attributes keep the order in which they were added.
+class Element : public ContainerNode {
+public:
+    // name must be an entry of ownerDocument's name pool.
+    Element(Document* ownerDocument, const NameEntry* name) noexcept;
+    ~Element() override;
+
+    const std::string& getNodeName() const override;
+    unsigned short getNodeType() const override;
+    NamedNodeMap* getAttributes() override;  // a new AttrMap, also without attributes
+    Node* cloneNode(bool deep) const override;
+    // Merges runs of adjacent text nodes in the whole subtree; CDATA sections end a run.
+    void normalize() override;
+    const std::string& getNamespaceURI() const override;
+    const std::string& getLocalName() const override;
+    bool hasAttributes() const override;
+    void setOwnerDocument(Document* document) override;
+
+    virtual const std::string& getTagName() const;
+    // The value, or the empty string when there is no such attribute.
+    virtual const std::string& getAttribute(const std::string& name) const;
+    // Always puts a new attribute in place, at the end of the list. Throws
+    // CXMLException(0x441D) when the name is new and the name pool is full.
+    virtual void setAttribute(const std::string& name, const std::string& value);
+    // Nothing happens when there is no such attribute.
+    virtual void removeAttribute(const std::string& name);
+    virtual Attr* getAttributeNode(const std::string& name) const;  // borrowed, or null
+    // Returns the attribute it replaced, borrowed, or null. Throws DOMException:
+    // WRONG_DOCUMENT_ERR for another document, INUSE_ATTRIBUTE_ERR for an owned attribute.
+    virtual Attr* setAttributeNode(Attr* newAttr);
+    // Returns oldAttr, borrowed; its reference moves to the release pool. Throws
+    // DOMException(NOT_FOUND_ERR) when oldAttr is not an attribute of this element.
+    virtual Attr* removeAttributeNode(Attr* oldAttr);
+    virtual NodeList* getElementsByTagName(const std::string& name);  // new reference
+
+    const std::string& getAttributeNS(const std::string& namespaceURI,
+                                      const std::string& localName) const;
+    void setAttributeNS(const std::string& namespaceURI, const std::string& qualifiedName,
+                        const std::string& value);
+    void removeAttributeNS(const std::string& namespaceURI, const std::string& localName);
+    Attr* getAttributeNodeNS(const std::string& namespaceURI, const std::string& localName) const;
+    Attr* setAttributeNodeNS(Attr* newAttr);
+    bool hasAttribute(const std::string& name) const;
+    bool hasAttributeNS(const std::string& namespaceURI, const std::string& localName) const;
+
+    const NameEntry* getNameEntry() const noexcept { return m_name; }
+    Attr* firstAttribute() const noexcept { return m_firstAttribute; }
+    Attr* lastAttribute() const noexcept { return m_lastAttribute; }
+    std::uint32_t attributeCount() const noexcept { return m_attributeCount; }
+
+private:
+    friend class ContainerNode;
+
+    Attr* setAttributeNodeImpl(Attr* newAttr, bool byNamespace);
+    void appendAttribute(Attr* attr);
+    void unlinkAttribute(Attr* attr);
+    bool ownsAttribute(const Attr* attr) const noexcept;
+    // Re-registers the attribute names and then the element name in document's pool.
+    void rebindNames(Document* document);
+
+    const NameEntry* m_name;
+    Attr* m_firstAttribute = nullptr;  // holds a reference; each attribute holds the next
+    Attr* m_lastAttribute = nullptr;   // no reference
+    std::uint32_t m_attributeCount = 0;
+    // Built once an element has many attributes, so lookups by name stop walking the list.
+    std::unique_ptr<AttrIndex> m_index;
+};
+
+}  // namespace Tessel::XML

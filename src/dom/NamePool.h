@@ -1,0 +1,49 @@
+// dom/NamePool.h
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Tessel::XML {
+
+// One name triple; elements and attributes point at it instead of holding strings.
+struct NameEntry {
+    std::string qualifiedName;
+    std::string namespaceURI;  // empty when the name has no namespace
+    std::string localName;     // empty for names made by the non-namespace factories
+    bool used = false;
+};
+
+// A fixed-capacity open-addressing table of name triples, one per document. Entries are never
+// removed or changed, and their addresses stay valid as long as the pool lives.
+class NamePool {
+public:
+    // capacity 0 is taken as 1: the pool needs at least one slot.
+    explicit NamePool(std::uint32_t capacity);
+    NamePool(const NamePool&) = delete;
+    NamePool& operator=(const NamePool&) = delete;
+    virtual ~NamePool();
+
+    // The entry for the triple, filling a free slot for a new one. Throws
+    // CXMLException(XML_ERR_NAME_POOL_FULL) when every slot holds another triple.
+    const NameEntry* intern(const std::string& namespaceURI, const std::string& localName,
+                            const std::string& qualifiedName);
+
+    // h * 33 + byte over uri, local name and qualified name, bytes read as signed.
+    static std::uint32_t hash(const std::string& namespaceURI, const std::string& localName,
+                              const std::string& qualifiedName) noexcept;
+    std::uint32_t getCapacity() const noexcept { return m_capacity; }
+    std::uint32_t getUsed() const noexcept { return m_used; }
+    // The entry in slot index, or null while the slot is free.
+    const NameEntry* slot(std::uint32_t index) const noexcept;
+
+private:
+    std::uint32_t m_capacity;
+    std::uint32_t m_used = 0;
+    // Slots are filled on first use, so a large capacity costs one pointer per slot.
+    std::vector<std::unique_ptr<NameEntry>> m_slots;
+};
+
+}  // namespace Tessel::XML

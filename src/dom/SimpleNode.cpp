@@ -1,0 +1,235 @@
+// dom/SimpleNode.cpp
+#include "dom/SimpleNode.h"
+
+#include <vector>
+
+#include "dom/CXMLException.h"
+#include "dom/ChildNodeList.h"
+#include "dom/ContainerNode.h"
+#include "dom/DOMImplementation.h"
+#include "dom/Document.h"
+#include "dom/MutationEvent.h"
+
+namespace Tessel::XML {
+
+namespace {
+
+const std::string kNodeName = "#node";
+
+enum class Phase { Capture, Target, Bubble };
+
+// Calls the matching entries of node in registration order. Entries added during the calls
+// wait for the next event; the index is checked against the live size, so an entry removed by
+// a listener is never called through a stale position.
+void callListeners(const EventListenerList* list, Event* event, Phase phase) {
+    if (list == nullptr)
+        return;
+    const std::size_t registered = list->size();
+    for (std::size_t i = 0; i < registered && i < list->size(); ++i) {
+        const EventListenerEntry& entry = (*list)[i];
+        if (entry.type != event->getType())
+            continue;
+        if (phase == Phase::Capture && !entry.useCapture)
+            continue;
+        if (phase == Phase::Bubble && entry.useCapture)
+            continue;
+        EventListener* listener = entry.listener;
+        try {
+            listener->handleEvent(event);
+        } catch (...) {
+            // A listener's failure must not undo or interrupt the change that fired the event.
+        }
+    }
+}
+
+// Releases an event on every way out of a dispatch.
+struct EventHolder {
+    Event* event;
+    ~EventHolder() { event->release(); }
+};
+
+}  // namespace
+
+SimpleNode::~SimpleNode() {
+    if (m_nextSibling != nullptr)
+        m_nextSibling->release();
+}
+
+ContainerNode* SimpleNode::asContainer() noexcept {
+    return m_container ? static_cast<ContainerNode*>(this) : nullptr;
+}
+
+const ContainerNode* SimpleNode::asContainer() const noexcept {
+    return m_container ? static_cast<const ContainerNode*>(this) : nullptr;
+}
+
+Document* SimpleNode::governingDocument() const noexcept {
+    if (m_ownerDocument != nullptr)
+        return m_ownerDocument;
+    if (m_container && getNodeType() == DOCUMENT_NODE)
+        return static_cast<Document*>(const_cast<SimpleNode*>(this));
+    return nullptr;
+}
+
+bool SimpleNode::eventsOn() const noexcept {
+    const Document* document = governingDocument();
+    return document != nullptr && !document->eventsSuspended();
+}
+
+bool SimpleNode::mutationObservable() const noexcept {
+    const Document* document = governingDocument();
+    return document != nullptr && !document->eventsSuspended() && document->mayHaveListeners();
+}
+
+void SimpleNode::autorelease(DOMAutoReleasePool* pool) {
+    if (pool == nullptr) {
+        Document* document = governingDocument();
+        if (document == nullptr)
+            throw DOMException(NOT_SUPPORTED_ERR);
+        pool = &document->getReleasePool();
+    }
+    pool->add(this);
+}
+
+void SimpleNode::addEventListener(const std::string& type, EventListener* listener,
+                                  bool useCapture) {
+    if (!m_listeners)
+        m_listeners = std::make_unique<EventListenerList>();
+    m_listeners->push_back(EventListenerEntry{type, listener, useCapture});
+    if (Document* document = governingDocument())
+        document->noteListeners();
+}
+
+void SimpleNode::removeEventListener(const std::string& type, EventListener* listener,
+                                     bool useCapture) {
+    if (!m_listeners)
+        return;
+    for (auto it = m_listeners->begin(); it != m_listeners->end(); ++it) {
+        if (it->listener == listener && it->useCapture == useCapture && it->type == type) {
+            m_listeners->erase(it);
+            return;
+        }
+    }
+}
+
+bool SimpleNode::dispatchEvent(Event* event) {
+    if (const Document* document = governingDocument(); document && document->eventsSuspended())
+        return true;
+    if (event == nullptr || event->getType().empty())
+        throw EventException(UNSPECIFIED_EVENT_TYPE_ERR);
+    event->m_target = this;
+    event->m_eventPhase = CAPTURING_PHASE;
+
+    if (m_parentNode != nullptr) {
+        std::vector<SimpleNode*> path;  // parent first, root last
+        for (SimpleNode* a = m_parentNode; a != nullptr; a = a->m_parentNode)
+            path.push_back(a);
+        for (auto it = path.rbegin(); it != path.rend(); ++it) {
+            SimpleNode* ancestor = *it;
+            if (event->m_stopped || !ancestor->m_listeners)
+                continue;
+            event->m_currentTarget = ancestor;
+            callListeners(ancestor->m_listeners.get(), event, Phase::Capture);
+        }
+    }
+    if (!event->m_stopped && m_listeners) {
+        event->m_eventPhase = AT_TARGET;
+        event->m_currentTarget = this;
+        callListeners(m_listeners.get(), event, Phase::Target);
+    }
+    if (!event->m_stopped && event->m_bubbles && m_parentNode != nullptr) {
+        event->m_eventPhase = BUBBLING_PHASE;
+        for (SimpleNode* a = m_parentNode; a != nullptr; a = a->m_parentNode) {
+            event->m_currentTarget = a;
+            callListeners(a->m_listeners.get(), event, Phase::Bubble);
+            if (event->m_stopped)
+                break;
+        }
+    }
+    return event->m_cancelled;
+}
+
+void SimpleNode::fireMutation(SimpleNode* target, const std::string& type, bool bubbles,
+                              Node* relatedNode) {
+    const Document* document = target->governingDocument();
+    if (document == nullptr || document->eventsSuspended() || !document->mayHaveListeners())
+        return;
+    EventHolder holder{new MutationEvent(type, target, bubbles, false, relatedNode)};
+    target->dispatchEvent(holder.event);
+}
+
+void SimpleNode::fireMutation(SimpleNode* target, const std::string& type, bool bubbles,
+                              Node* relatedNode, const std::string& prevValue,
+                              const std::string& newValue, const std::string& attrName,
+                              int attrChange) {
+    const Document* document = target->governingDocument();
+    if (document == nullptr || document->eventsSuspended() || !document->mayHaveListeners())
+        return;
+    EventHolder holder{new MutationEvent(type, target, bubbles, false, relatedNode, prevValue,
+                                         newValue, attrName, attrChange)};
+    target->dispatchEvent(holder.event);
+}
+
+const std::string& SimpleNode::getNodeName() const { return kNodeName; }
+
+const std::string& SimpleNode::getNodeValue() const { return emptyDOMString(); }
+
+void SimpleNode::setNodeValue(const std::string&) { throw DOMException(NO_DATA_ALLOWED_ERR); }
+
+Node* SimpleNode::getParentNode() const { return m_parentNode; }
+
+ChildNodeList* SimpleNode::getChildNodes() { return new ChildNodeList(this); }
+
+Node* SimpleNode::getFirstChild() const { return nullptr; }
+
+Node* SimpleNode::getLastChild() const { return nullptr; }
+
+Node* SimpleNode::getPreviousSibling() const {
+    return m_parentNode != nullptr ? m_previousSibling : nullptr;
+}
+
+Node* SimpleNode::getNextSibling() const { return m_nextSibling; }
+
+NamedNodeMap* SimpleNode::getAttributes() { return nullptr; }
+
+Document* SimpleNode::getOwnerDocument() const { return m_ownerDocument; }
+
+Node* SimpleNode::insertBefore(Node*, Node*) { throw DOMException(HIERARCHY_REQUEST_ERR); }
+
+Node* SimpleNode::replaceChild(Node*, Node*) { throw DOMException(HIERARCHY_REQUEST_ERR); }
+
+Node* SimpleNode::removeChild(Node*) { throw DOMException(NO_MODIFICATION_ALLOWED_ERR); }
+
+Node* SimpleNode::appendChild(Node*) { throw DOMException(HIERARCHY_REQUEST_ERR); }
+
+bool SimpleNode::hasChildNodes() const { return false; }
+
+Node* SimpleNode::cloneNode(bool) const { throw DOMException(NOT_SUPPORTED_ERR); }
+
+void SimpleNode::normalize() {}
+
+bool SimpleNode::isSupported(const std::string& feature, const std::string& version) const {
+    return DOMImplementation::getShared().hasFeature(feature, version);
+}
+
+const std::string& SimpleNode::getNamespaceURI() const { return emptyDOMString(); }
+
+std::string SimpleNode::getPrefix() const {
+    const std::string& name = getNodeName();
+    const std::size_t colon = name.find(':');
+    return colon == std::string::npos ? std::string() : name.substr(0, colon);
+}
+
+const std::string& SimpleNode::getLocalName() const { return emptyDOMString(); }
+
+bool SimpleNode::hasAttributes() const { return false; }
+
+void SimpleNode::setOwnerDocument(Document* document) { setOwnerLink(document); }
+
+void SimpleNode::setOwnerLink(Document* document) noexcept {
+    m_ownerDocument = document;
+    if (m_listeners && document != nullptr)
+        document->noteListeners();
+}
+
+}  // namespace Tessel::XML

@@ -1,0 +1,98 @@
+// dom/SimpleNode.h
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "dom/EventListener.h"
+#include "dom/Node.h"
+
+namespace Tessel::XML {
+
+class ContainerNode;
+class Document;
+
+// A node without children, and the common state of every node: its links into a tree, its
+// document and its listeners.
+class SimpleNode : public Node {
+public:
+    void autorelease(DOMAutoReleasePool* pool) override;  // null: the owner document's pool
+    ~SimpleNode() override;
+
+    void addEventListener(const std::string& type, EventListener* listener,
+                          bool useCapture) override;
+    void removeEventListener(const std::string& type, EventListener* listener,
+                             bool useCapture) override;
+    bool dispatchEvent(Event* event) override;
+
+    const std::string& getNodeName() const override;  // "#node"; every concrete kind overrides
+    const std::string& getNodeValue() const override;
+    void setNodeValue(const std::string& value) override;
+    Node* getParentNode() const override;
+    ChildNodeList* getChildNodes() override;
+    Node* getFirstChild() const override;
+    Node* getLastChild() const override;
+    Node* getPreviousSibling() const override;
+    Node* getNextSibling() const override;
+    NamedNodeMap* getAttributes() override;
+    Document* getOwnerDocument() const override;
+    Node* insertBefore(Node* newChild, Node* refChild) override;
+    Node* replaceChild(Node* newChild, Node* oldChild) override;
+    Node* removeChild(Node* oldChild) override;
+    Node* appendChild(Node* newChild) override;
+    bool hasChildNodes() const override;
+    Node* cloneNode(bool deep) const override;
+    void normalize() override;
+    bool isSupported(const std::string& feature, const std::string& version) const override;
+    const std::string& getNamespaceURI() const override;
+    std::string getPrefix() const override;
+    const std::string& getLocalName() const override;
+    bool hasAttributes() const override;
+    void setOwnerDocument(Document* document) override;
+
+    // Non-virtual access for the tree code, the builder and the event source.
+    ContainerNode* parentLink() const noexcept { return m_parentNode; }
+    SimpleNode* nextLink() const noexcept { return m_nextSibling; }
+    SimpleNode* previousLink() const noexcept { return m_previousSibling; }
+    Document* ownerLink() const noexcept { return m_ownerDocument; }
+    bool hasListeners() const noexcept { return m_listeners != nullptr; }
+    // This node as a container, or null for a leaf; no virtual call.
+    ContainerNode* asContainer() noexcept;
+    const ContainerNode* asContainer() const noexcept;
+    // The document whose suspension count and change count govern this node: the owner
+    // document, or the node itself when it is a document.
+    Document* governingDocument() const noexcept;
+    // Whether mutation events fire for changes of this node now.
+    bool eventsOn() const noexcept;
+    // Whether an event fired now could reach a listener; when not, building it can be skipped.
+    bool mutationObservable() const noexcept;
+
+protected:
+    explicit SimpleNode(Document* ownerDocument, bool container = false) noexcept
+        : m_ownerDocument(ownerDocument), m_container(container) {}
+
+    // Sets only this node's document; the subtree walk lives in ContainerNode.
+    void setOwnerLink(Document* document) noexcept;
+    // Dispatches a mutation event made from the arguments on target and releases it. Skipped
+    // when no node of the document has ever had a listener: nobody could observe it.
+    static void fireMutation(SimpleNode* target, const std::string& type, bool bubbles,
+                             Node* relatedNode);
+    static void fireMutation(SimpleNode* target, const std::string& type, bool bubbles,
+                             Node* relatedNode, const std::string& prevValue,
+                             const std::string& newValue, const std::string& attrName,
+                             int attrChange);
+
+private:
+    friend class ContainerNode;
+    friend class Element;
+
+    ContainerNode* m_parentNode = nullptr;  // for an attribute: its owner element
+    SimpleNode* m_nextSibling = nullptr;    // holds a reference
+    Document* m_ownerDocument;              // no reference
+    std::unique_ptr<EventListenerList> m_listeners;
+    // No reference; kept beside the singly linked list so unlinking needs no walk.
+    SimpleNode* m_previousSibling = nullptr;
+    bool m_container;
+};
+
+}  // namespace Tessel::XML

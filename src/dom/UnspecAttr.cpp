@@ -1,0 +1,15 @@
+// dom/UnspecAttr.cpp
+#include "dom/UnspecAttr.h"
+
+namespace Tessel::XML {
+
+UnspecAttr::UnspecAttr(Document* ownerDocument, const NameEntry* name, std::string value)
+    : Attr(ownerDocument, name, std::move(value)) {}
+
+Node* UnspecAttr::cloneNode(bool) const {
+    return new UnspecAttr(ownerLink(), getNameEntry(), getValue());
+}
+
+bool UnspecAttr::getSpecified() const { return false; }
+
+}  // namespace Tessel::XML

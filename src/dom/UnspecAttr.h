@@ -1,0 +1,17 @@
+// dom/UnspecAttr.h
+#pragma once
+
+#include "dom/Attr.h"
+
+namespace Tessel::XML {
+
+// An attribute supplied by a default declaration instead of the document's text.
+class UnspecAttr : public Attr {
+public:
+    UnspecAttr(Document* ownerDocument, const NameEntry* name, std::string value = std::string());
+
+    Node* cloneNode(bool deep) const override;  // an UnspecAttr again
+    bool getSpecified() const override;         // false
+};
+
+}  // namespace Tessel::XML
