@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Builds the 32-bit Windows DLL and its tests with mingw-w64 and runs them under wine:
+# the export-table check, the C host program and the unit tests.
+#   scripts/windows/test.sh
+# Installs the toolchain when it is missing (as root), builds a static expat from Debian's source
+# once into build/win32-expat, configures and builds build/win32, runs CTest there under wine and
+# closes with "win32: N passed, N failed"; exits non-zero when anything fails.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+build=${TESSEL_WIN_BUILD:-$root/build/win32}
+deps=${TESSEL_WIN_DEPS:-$root/build/win32-expat}
+jobs=$(nproc 2>/dev/null || echo 2)
+started=$(date +%s)
+
+step() { echo "== win32: $* ($(($(date +%s) - started)) s)"; }
+fail() {
+    echo "win32: FAILED: $*"
+    echo "win32: 0 passed, 1 failed"
+    exit 1
+}
+
+step "toolchain"
+"$root/scripts/windows/install.sh" </dev/null || fail "installing the toolchain"
+
+step "static expat"
+expat_dir=$("$root/scripts/windows/build-expat.sh" "$deps" </dev/null | tail -n1) ||
+    fail "building expat"
+
+step "configure"
+# The tests are discovered when CTest runs (under wine), not while building.
+cmake -S "$root" -B "$build" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-i686-w64-mingw32.cmake" \
+    -DCMAKE_BUILD_TYPE=Release \
+    -Dexpat_DIR="$expat_dir" \
+    -DTESSEL_WERROR=OFF \
+    -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST \
+    >"$build.configure.log" 2>&1 || { cat "$build.configure.log"; fail "configure"; }
+
+step "build"
+cmake --build "$build" -j "$jobs" >"$build.build.log" 2>&1 || {
+    grep -E "error|Error|FAILED" "$build.build.log" | head -n 60
+    fail "build (full log: $build.build.log)"
+}
+warnings=$(grep -c "warning:" "$build.build.log" || true)
+[ "$warnings" -eq 0 ] || echo "win32: $warnings compiler warnings, see $build.build.log"
+
+step "tests under wine"
+# shellcheck source=wine-env.sh
+. "$root/scripts/windows/wine-env.sh"
+wine_session_start
+trap wine_session_end EXIT
+set +e
+ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 300 </dev/null 2>&1 |
+    tr -d '\r' >"$build.ctest.log"
+rc=${PIPESTATUS[0]}
+set -e
+wine_session_end
+trap - EXIT
+cat "$build.ctest.log"
+
+# "N% tests passed, F tests failed out of T"
+summary=$(grep -E "tests passed, [0-9]+ tests? failed out of [0-9]+" "$build.ctest.log" | tail -n1 || true)
+total=$(sed -E 's/.*out of ([0-9]+).*/\1/' <<<"$summary")
+failed=$(sed -E 's/.*passed, ([0-9]+) tests? failed.*/\1/' <<<"$summary")
+if [ -z "$summary" ] || [ "${total:-0}" -eq 0 ]; then
+    fail "CTest ran no test"
+fi
+step "done"
+echo "win32: $((total - failed)) passed, $failed failed"
+[ "$rc" -eq 0 ] && [ "$failed" -eq 0 ]
