@@ -1,0 +1,462 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "dom/CDATASection.h"
+#include "dom/ChildNodeList.h"
+#include "dom/Comment.h"
+#include "dom/DOMImplementation.h"
+#include "dom/DocumentFragment.h"
+#include "dom/DocumentType.h"
+#include "dom/Element.h"
+#include "dom/EntityReference.h"
+#include "dom/Notation.h"
+#include "dom/ProcessingInstruction.h"
+#include "dom/Text.h"
+#include "support/DomTesting.h"
+
+using namespace Tessel::XML;
+using namespace Tessel::XML::testing;
+
+namespace {
+
+// A document with root r holding a, b, c; every mutation event is recorded.
+class Tree : public ::testing::Test {
+protected:
+    void SetUp() override {
+        doc = newDocument();
+        r = doc->createElement("r");
+        doc->appendChild(r);
+        r->release();
+        for (const char* name : {"a", "b", "c"}) {
+            Element* e = doc->createElement(name);
+            r->appendChild(e);
+            e->release();
+        }
+        a = static_cast<Element*>(r->getFirstChild());
+        b = static_cast<Element*>(a->getNextSibling());
+        c = static_cast<Element*>(b->getNextSibling());
+        recorder.listenOn(doc);
+    }
+    void TearDown() override { doc->release(); }
+
+    // A new element of the document, owned by the test's document pool.
+    Element* fresh(const char* name) {
+        Element* e = doc->createElement(name);
+        e->autorelease(nullptr);
+        return e;
+    }
+
+    Document* doc = nullptr;
+    Element* r = nullptr;
+    Element* a = nullptr;
+    Element* b = nullptr;
+    Element* c = nullptr;
+    EventRecorder recorder;
+};
+
+using Log = std::vector<std::string>;
+
+TEST_F(Tree, AppendChildFiresInsertionThenSubtreeModified) {
+    Element* x = fresh("x");
+    EXPECT_EQ(r->appendChild(x), x);
+    EXPECT_EQ(childNames(r), "a,b,c,x");
+    EXPECT_EQ(recorder.take(), (Log{"DOMNodeInserted x related=r", "DOMNodeInsertedIntoDocument x",
+                                    "DOMSubtreeModified r"}));
+    EXPECT_EQ(r->getLastChild(), x);
+    EXPECT_EQ(x->getPreviousSibling(), c);
+    EXPECT_EQ(x->getParentNode(), r);
+}
+
+TEST_F(Tree, AppendingTheLastChildAgainRemovesAndAppendsIt) {
+    r->appendChild(c);
+    EXPECT_EQ(childNames(r), "a,b,c");
+    EXPECT_EQ(recorder.take(), (Log{"DOMNodeRemoved c related=r", "DOMNodeRemovedFromDocument c",
+                                    "DOMSubtreeModified r", "DOMNodeInserted c related=r",
+                                    "DOMNodeInsertedIntoDocument c", "DOMSubtreeModified r"}));
+    // The old list reference waits in the pool; the list took a new one.
+    EXPECT_EQ(c->countReferences(), 2);
+    EXPECT_EQ(doc->getReleasePool().size(), 1u);
+    doc->drainReleasePool();
+    EXPECT_EQ(c->countReferences(), 1);
+}
+
+TEST_F(Tree, InsertBeforePlacesAtFrontMiddleAndEnd) {
+    r->insertBefore(fresh("x"), a);
+    r->insertBefore(fresh("y"), c);
+    r->insertBefore(fresh("z"), nullptr);
+    EXPECT_EQ(childNames(r), "x,a,b,y,c,z");
+    // Moving within the same list.
+    r->insertBefore(c, a);
+    EXPECT_EQ(childNames(r), "x,c,a,b,y,z");
+    EXPECT_EQ(r->getFirstChild()->getNextSibling(), c);
+    EXPECT_EQ(a->getPreviousSibling(), c);
+}
+
+TEST_F(Tree, InsertBeforeItselfChangesNothing) {
+    EXPECT_EQ(r->insertBefore(b, b), b);
+    EXPECT_EQ(childNames(r), "a,b,c");
+    EXPECT_TRUE(recorder.log.empty());
+}
+
+TEST_F(Tree, MovingANodeFiresTheOldParentsRemovalFirst) {
+    a->appendChild(c);
+    EXPECT_EQ(childNames(r), "a,b");
+    EXPECT_EQ(childNames(a), "c");
+    EXPECT_EQ(recorder.take(), (Log{"DOMNodeRemoved c related=r", "DOMNodeRemovedFromDocument c",
+                                    "DOMSubtreeModified r", "DOMNodeInserted c related=a",
+                                    "DOMNodeInsertedIntoDocument c", "DOMSubtreeModified a"}));
+}
+
+TEST_F(Tree, FragmentChildrenMoveInOrderAndLeaveItEmpty) {
+    DocumentFragment* f = doc->createDocumentFragment();
+    for (const char* name : {"x", "y", "z"}) {
+        Element* e = doc->createElement(name);
+        f->appendChild(e);
+        e->release();
+    }
+    recorder.take();
+    EXPECT_EQ(r->insertBefore(f, b), f);
+    EXPECT_EQ(childNames(r), "a,x,y,z,b,c");
+    EXPECT_FALSE(f->hasChildNodes());
+    EXPECT_EQ(f->getLastChild(), nullptr);
+    EXPECT_EQ(recorder.take(), (Log{"DOMNodeInserted x related=r", "DOMNodeInsertedIntoDocument x",
+                                    "DOMNodeInserted y related=r", "DOMNodeInsertedIntoDocument y",
+                                    "DOMNodeInserted z related=r", "DOMNodeInsertedIntoDocument z",
+                                    "DOMSubtreeModified r"}));
+    Element* y = static_cast<Element*>(b->getPreviousSibling()->getPreviousSibling());
+    EXPECT_EQ(y->getNodeName(), "y");
+    EXPECT_EQ(y->getParentNode(), r);
+    EXPECT_EQ(y->countReferences(), 1);  // the fragment's reference passed over
+
+    // An empty fragment changes no list, but the container still reports a change.
+    r->appendChild(f);
+    EXPECT_EQ(childNames(r), "a,x,y,z,b,c");
+    EXPECT_EQ(recorder.take(), Log{"DOMSubtreeModified r"});
+    f->release();
+}
+
+TEST_F(Tree, RemoveChildFiresBeforeAndAfterUnlinking) {
+    EXPECT_EQ(r->removeChild(b), b);
+    EXPECT_EQ(childNames(r), "a,c");
+    EXPECT_EQ(recorder.take(), (Log{"DOMNodeRemoved b related=r", "DOMNodeRemovedFromDocument b",
+                                    "DOMSubtreeModified r"}));
+    EXPECT_EQ(b->getNextSibling(), nullptr);
+    EXPECT_EQ(b->getPreviousSibling(), nullptr);
+    EXPECT_EQ(c->getPreviousSibling(), a);
+    r->removeChild(a);
+    r->removeChild(c);
+    EXPECT_FALSE(r->hasChildNodes());
+    EXPECT_EQ(r->getLastChild(), nullptr);
+}
+
+TEST_F(Tree, ReplaceChildPutsTheNewNodeInPlace) {
+    Element* x = fresh("x");
+    EXPECT_EQ(r->replaceChild(x, b), b);
+    EXPECT_EQ(childNames(r), "a,x,c");
+    EXPECT_EQ(recorder.take(), (Log{"DOMNodeRemoved b related=r", "DOMNodeRemovedFromDocument b",
+                                    "DOMNodeInserted x related=r", "DOMNodeInsertedIntoDocument x",
+                                    "DOMSubtreeModified r"}));
+    EXPECT_EQ(x->getPreviousSibling(), a);
+    EXPECT_EQ(c->getPreviousSibling(), x);
+    EXPECT_EQ(b->getParentNode(), nullptr);
+    EXPECT_EQ(x->countReferences(), 2);  // the test's pool and the list
+
+    // A node of the same list moves out of its own place first.
+    r->replaceChild(c, a);
+    EXPECT_EQ(childNames(r), "c,x");
+    EXPECT_EQ(r->getLastChild(), x);
+    EXPECT_EQ(r->replaceChild(x, x), x);
+}
+
+TEST_F(Tree, ReplaceChildWithAFragment) {
+    DocumentFragment* f = doc->createDocumentFragment();
+    Element* x = doc->createElement("x");
+    f->appendChild(x);
+    x->release();
+    recorder.take();
+    EXPECT_EQ(r->replaceChild(f, b), b);
+    EXPECT_EQ(childNames(r), "a,x,c");
+    EXPECT_EQ(recorder.take(), (Log{"DOMNodeInserted x related=r", "DOMNodeInsertedIntoDocument x",
+                                    "DOMSubtreeModified r", "DOMNodeRemoved b related=r",
+                                    "DOMNodeRemovedFromDocument b", "DOMSubtreeModified r",
+                                    "DOMSubtreeModified r"}));
+    f->release();
+}
+
+struct Refusal {
+    const char* label;
+    std::function<void(Document*, Element*, Element*)> call;  // (doc, r, a)
+    int code;
+};
+
+TEST_F(Tree, RefusalsComeBeforeAnyChange) {
+    Document* other = newDocument();
+    Element* foreign = other->createElement("f");
+    DocumentType* loose = DOMImplementation::getShared().createDocumentType("d", "", "");
+    Element* stray = fresh("s");
+    Attr* attr = doc->createAttribute("x");
+    attr->autorelease(nullptr);
+    Text* text = doc->createTextNode("t");
+    text->autorelease(nullptr);
+    const Refusal refusals[] = {
+        {"other document", [&](Document*, Element* p, Element*) { p->appendChild(foreign); },
+         0x4422},
+        {"other document before bad ref",
+         [&](Document*, Element* p, Element*) { p->insertBefore(foreign, stray); }, 0x4422},
+        {"unadopted doctype", [&](Document*, Element* p, Element*) { p->appendChild(loose); },
+         0x4422},
+        {"ref of another parent",
+         [&](Document*, Element* p, Element*) { p->insertBefore(fresh("y"), stray); }, 0x4426},
+        {"bad ref before ancestry",
+         [&](Document*, Element*, Element* k) { k->insertBefore(r, stray); }, 0x4426},
+        {"itself", [&](Document*, Element* p, Element*) { p->appendChild(p); }, 0x4421},
+        {"its ancestor", [&](Document*, Element* p, Element* k) { k->appendChild(p); }, 0x4421},
+        {"the document", [&](Document* d, Element* p, Element*) { p->appendChild(d); }, 0x4422},
+        {"an attribute", [&](Document*, Element* p, Element*) { p->appendChild(attr); }, 0x4421},
+        {"into a leaf", [&](Document*, Element*, Element*) { text->appendChild(stray); }, 0x4421},
+        {"insert into a leaf",
+         [&](Document*, Element*, Element*) { text->insertBefore(stray, nullptr); }, 0x4421},
+        {"replace in a leaf",
+         [&](Document*, Element*, Element*) { text->replaceChild(stray, stray); }, 0x4421},
+        {"remove from a leaf", [&](Document*, Element*, Element*) { text->removeChild(stray); },
+         0x4425},
+        {"remove a stranger", [&](Document*, Element* p, Element*) { p->removeChild(stray); },
+         0x4426},
+        {"remove from empty", [&](Document*, Element*, Element* k) { k->removeChild(stray); },
+         0x4426},
+        {"remove an attribute",
+         [&](Document*, Element*, Element* k) {
+             k->setAttribute("q", "1");
+             recorder.take();
+             k->removeChild(k->getAttributeNode("q"));
+         },
+         0x4426},
+        {"replace a stranger",
+         [&](Document*, Element* p, Element*) { p->replaceChild(fresh("y"), stray); }, 0x4426},
+        {"replace from another document",
+         [&](Document*, Element* p, Element* k) { p->replaceChild(foreign, k); }, 0x4422},
+        {"replace with an ancestor",
+         [&](Document*, Element* p, Element* k) {
+             Element* inner = fresh("i");
+             k->appendChild(inner);
+             recorder.take();
+             inner->replaceChild(p, inner);
+         },
+         0x4426},
+        {"replace by ancestor",
+         [&](Document*, Element* p, Element* k) {
+             Element* inner = fresh("i");
+             k->appendChild(inner);
+             Element* leaf = fresh("l");
+             inner->appendChild(leaf);
+             recorder.take();
+             inner->replaceChild(p, leaf);
+         },
+         0x4421},
+        {"null child", [&](Document*, Element* p, Element*) { p->appendChild(nullptr); }, 0x4426},
+    };
+    for (const Refusal& refusal : refusals) {
+        SCOPED_TRACE(refusal.label);
+        EXPECT_EQ(codeOf([&] { refusal.call(doc, r, a); }), refusal.code);
+        EXPECT_EQ(childNames(r), "a,b,c");
+        EXPECT_TRUE(recorder.take().empty());
+    }
+    loose->release();
+    foreign->release();
+    other->release();
+}
+
+TEST(CloneNode, CopiesWithoutParentAndChildrenOnlyWhenDeep) {
+    Document* doc = newDocument();
+    Element* r = doc->createElement("r");
+    doc->appendChild(r);
+    r->release();
+    Element* e = doc->createElement("e");
+    r->appendChild(e);
+    e->release();
+    e->setAttribute("k", "v");
+    for (Node* n : std::initializer_list<Node*>{doc->createTextNode("t"), doc->createComment("c"),
+                                                doc->createCDATASection("d"),
+                                                doc->createProcessingInstruction("p", "q")}) {
+        e->appendChild(n);
+        n->release();
+    }
+    Element* inner = doc->createElement("i");
+    e->appendChild(inner);
+    inner->release();
+    Text* deepText = doc->createTextNode("deep");
+    inner->appendChild(deepText);
+    deepText->release();
+
+    Ref<Node> shallow(e->cloneNode(false));
+    EXPECT_EQ(shallow->getParentNode(), nullptr);
+    EXPECT_FALSE(shallow->hasChildNodes());
+    EXPECT_EQ(static_cast<Element*>(shallow.get())->getAttribute("k"), "v");
+
+    Ref<Node> deep(e->cloneNode(true));
+    EXPECT_EQ(deep->countReferences(), 1);
+    EXPECT_EQ(deep->getParentNode(), nullptr);
+    EXPECT_EQ(deep->getNextSibling(), nullptr);
+    EXPECT_EQ(deep->getOwnerDocument(), doc);
+    EXPECT_EQ(childNames(deep), "#text't',#comment'c',#cdata-section'd',p,i");
+    EXPECT_EQ(childNames(deep->getLastChild()), "#text'deep'");
+    EXPECT_NE(deep->getFirstChild(), e->getFirstChild());
+    EXPECT_EQ(deep->getFirstChild()->countReferences(), 1);
+    EXPECT_EQ(deep->getLastChild()->getParentNode(), deep.get());
+
+    DocumentFragment* f = doc->createDocumentFragment();
+    f->appendChild(deep);
+    Ref<Node> fragmentCopy(f->cloneNode(true));
+    EXPECT_EQ(childNames(fragmentCopy), "e");
+    Ref<Node> emptyCopy(f->cloneNode(false));
+    EXPECT_FALSE(emptyCopy->hasChildNodes());
+    f->release();
+    doc->release();
+}
+
+TEST(CloneNode, KindsThatCannotBeCopiedRefuseAlsoInsideADeepClone) {
+    Document* doc = newDocument();
+    Ref<Element> e(doc->createElement("e"));
+    Ref<EntityReference> ref(doc->createEntityReference("ent"));
+    Ref<Notation> notation(new Notation(doc, "n", "", ""));
+    Ref<DocumentType> type(DOMImplementation::getShared().createDocumentType("d", "", ""));
+    const std::pair<const char*, Node*> kinds[] = {
+        {"document", doc}, {"entity reference", ref}, {"notation", notation}, {"doctype", type}};
+    for (const auto& [label, node] : kinds) {
+        SCOPED_TRACE(label);
+        EXPECT_EQ(codeOf([&] { node->cloneNode(true); }), 0x4427);
+    }
+    Element* inner = doc->createElement("i");
+    e->appendChild(inner);
+    inner->release();
+    inner->appendChild(ref);
+    EXPECT_EQ(codeOf([&] { e->cloneNode(true); }), 0x4427);
+    EXPECT_NE(e->cloneNode(false), nullptr);  // the shallow copy leaves the child out
+    doc->drainReleasePool();
+    doc->release();
+}
+
+TEST(Normalize, MergesAdjacentTextButNotCData) {
+    Document* doc = newDocument();
+    Element* r = doc->createElement("r");
+    doc->appendChild(r);
+    r->release();
+    Element* e = doc->createElement("e");
+    r->appendChild(e);
+    e->release();
+    auto add = [&](ContainerNode* to, Node* n) {
+        to->appendChild(n);
+        n->release();
+    };
+    add(e, doc->createTextNode("a"));
+    add(e, doc->createTextNode("b"));
+    add(e, doc->createCDATASection("c"));
+    add(e, doc->createTextNode("d"));
+    Element* inner = doc->createElement("i");
+    add(e, inner);
+    add(inner, doc->createTextNode("x"));
+    add(inner, doc->createTextNode(""));
+    add(inner, doc->createTextNode("y"));
+    add(e, doc->createTextNode("z"));
+    add(e, doc->createTextNode("w"));
+    EventRecorder recorder;
+    recorder.listenOn(doc);
+
+    r->normalize();
+    EXPECT_EQ(childNames(e), "#text'ab',#cdata-section'c',#text'd',i,#text'zw'");
+    EXPECT_EQ(childNames(inner), "#text'xy'");
+    // The element child is handled where it stands, before the text that follows it.
+    EXPECT_EQ(
+        recorder.take(),
+        (Log{"DOMCharacterDataModified #text'ab' 'a'->'ab'", "DOMNodeRemoved #text'b' related=e",
+             "DOMNodeRemovedFromDocument #text'b'", "DOMSubtreeModified e",
+             "DOMCharacterDataModified #text'x' 'x'->'x'", "DOMNodeRemoved #text'' related=i",
+             "DOMNodeRemovedFromDocument #text''", "DOMSubtreeModified i",
+             "DOMCharacterDataModified #text'xy' 'x'->'xy'", "DOMNodeRemoved #text'y' related=i",
+             "DOMNodeRemovedFromDocument #text'y'", "DOMSubtreeModified i",
+             "DOMCharacterDataModified #text'zw' 'z'->'zw'", "DOMNodeRemoved #text'w' related=e",
+             "DOMNodeRemovedFromDocument #text'w'", "DOMSubtreeModified e"}));
+
+    // Documents and fragments are left alone.
+    add(doc, doc->createTextNode("p"));
+    add(doc, doc->createTextNode("q"));
+    doc->normalize();
+    EXPECT_EQ(childNames(doc), "r,#text'p',#text'q'");
+    doc->release();
+}
+
+TEST(GetPrefix, IsThePartBeforeTheFirstColon) {
+    Document* doc = newDocument();
+    const std::pair<Node*, const char*> cases[] = {
+        {doc->createElement("a:b:c"), "a"},
+        {doc->createElement("b"), ""},
+        {doc->createElement(":b"), ""},
+        {doc->createAttribute("x:y"), "x"},
+        {doc->createProcessingInstruction("t:u", "d"), "t"},
+        {doc->createTextNode("a:b"), ""},
+    };
+    for (const auto& [node, prefix] : cases) {
+        SCOPED_TRACE(node->getNodeName());
+        EXPECT_EQ(node->getPrefix(), prefix);
+        node->release();
+    }
+    doc->release();
+}
+
+TEST(NodeValue, KindsWithoutAValueRefuseToTakeOne) {
+    Document* doc = newDocument();
+    Ref<Element> e(doc->createElement("e"));
+    Ref<DocumentFragment> f(doc->createDocumentFragment());
+    Ref<EntityReference> ref(doc->createEntityReference("ent"));
+    Ref<Notation> notation(new Notation(doc, "n", "p", "s"));
+    Ref<DocumentType> type(DOMImplementation::getShared().createDocumentType("d", "", ""));
+    for (Node* node : std::initializer_list<Node*>{doc, e, f, ref, notation, type}) {
+        SCOPED_TRACE(node->getNodeName());
+        EXPECT_EQ(node->getNodeValue(), "");
+        EXPECT_EQ(codeOf([&] { node->setNodeValue("v"); }), 0x4424);
+    }
+    doc->release();
+}
+
+TEST(ChildNodes, ListIsLiveAndEmptyForLeaves) {
+    Document* doc = newDocument();
+    Ref<Text> text(doc->createTextNode("t"));
+    Ref<ChildNodeList> none(text->getChildNodes());
+    EXPECT_EQ(none->getLength(), 0u);
+    EXPECT_EQ(none->item(0), nullptr);
+
+    Element* e = doc->createElement("e");
+    doc->appendChild(e);
+    e->release();
+    Ref<ChildNodeList> list(e->getChildNodes());
+    EXPECT_EQ(list->getLength(), 0u);
+    std::vector<Node*> children;
+    for (int i = 0; i < 40; ++i) {
+        Element* child = doc->createElement("c" + std::to_string(i));
+        e->appendChild(child);
+        child->release();
+        children.push_back(child);
+    }
+    EXPECT_EQ(list->getLength(), 40u);
+    for (std::uint32_t i = 0; i < 40; ++i)
+        EXPECT_EQ(list->item(i), children[i]);
+    EXPECT_EQ(list->item(40), nullptr);
+    EXPECT_EQ(list->item(0xFFFFFFFFu), nullptr);
+
+    // After changes the list answers from the current children, wherever it stopped before.
+    e->removeChild(children[20]);
+    children.erase(children.begin() + 20);
+    e->insertBefore(children[39 - 1], children[0]);
+    children.insert(children.begin(), children.back());
+    children.pop_back();
+    const std::uint32_t order[] = {38, 0, 19, 20, 21, 5, 37, 1, 38, 20};
+    for (std::uint32_t i : order) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(list->item(i), children[i]);
+    }
+    EXPECT_EQ(list->getLength(), 39u);
+    doc->release();
+}
+
+}  // namespace
