@@ -1,0 +1,428 @@
+// bench/Bench.cpp
+// Loading, writing, streaming and list walks of tesselxml beside raw expat and libxml2, on
+// generated inputs, all in one run. Prints medians and ratios, then the targets met or missed.
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <malloc.h>
+
+#include <expat.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+#include "Inputs.h"
+#include "tesselxml.h"
+
+using namespace Tessel::Bench;
+
+namespace {
+
+// Generated documents hold a handful of distinct names; the pool is allocated whole.
+constexpr int kNamePool = 1024;
+constexpr std::size_t kChunk = 4096;
+// A walk that is still running after this long is stopped and reported as such.
+constexpr double kWalkBudgetMs = 20000;
+
+struct Options {
+    double scale = 1.0;
+    int repetitions = 5;
+};
+
+using Clock = std::chrono::steady_clock;
+
+double millisecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// One untimed run to warm caches and the allocator, then the median of the timed ones.
+double medianMs(int repetitions, const std::function<void()>& body) {
+    body();
+    std::vector<double> times;
+    for (int i = 0; i < repetitions; ++i) {
+        const Clock::time_point start = Clock::now();
+        body();
+        times.push_back(millisecondsSince(start));
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+// Heap bytes in use right now; single-threaded, so the main arena and mmapped blocks are all.
+std::size_t heapInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// --- raw expat: empty handlers, the input in 4096-byte chunks ------------------------------------
+
+void XMLCALL expatStart(void*, const XML_Char*, const XML_Char**) {}
+void XMLCALL expatEnd(void*, const XML_Char*) {}
+void XMLCALL expatText(void*, const XML_Char*, int) {}
+void XMLCALL expatPI(void*, const XML_Char*, const XML_Char*) {}
+void XMLCALL expatComment(void*, const XML_Char*) {}
+void XMLCALL expatCdata(void*) {}
+void XMLCALL expatNsStart(void*, const XML_Char*, const XML_Char*) {}
+void XMLCALL expatNsEnd(void*, const XML_Char*) {}
+
+// Namespace processing on, as the library's loader and streaming functions have it.
+void expatParse(const std::string& text) {
+    XML_Parser parser = XML_ParserCreateNS(nullptr, '\t');
+    XML_SetElementHandler(parser, expatStart, expatEnd);
+    XML_SetCharacterDataHandler(parser, expatText);
+    XML_SetProcessingInstructionHandler(parser, expatPI);
+    XML_SetCommentHandler(parser, expatComment);
+    XML_SetCdataSectionHandler(parser, expatCdata, expatCdata);
+    XML_SetNamespaceDeclHandler(parser, expatNsStart, expatNsEnd);
+    bool ok = true;
+    for (std::size_t at = 0; ok && at < text.size(); at += kChunk) {
+        const std::size_t length = std::min(kChunk, text.size() - at);
+        ok = XML_Parse(parser, text.data() + at, static_cast<int>(length), 0) != XML_STATUS_ERROR;
+    }
+    ok = ok && XML_Parse(parser, nullptr, 0, 1) != XML_STATUS_ERROR;
+    XML_ParserFree(parser);
+    if (!ok)
+        throw std::runtime_error("expat refused a generated input");
+}
+
+// --- tesselxml's streaming callbacks, all doing nothing ---------------------------------------
+
+using Text = const char*;
+void noop0(void*) {}
+void noop1(void*, Text) {}
+void noop2(void*, Text, Text) {}
+void noop3(void*, Text, Text, Text) {}
+void noop4(void*, Text, Text, Text, Text) {}
+
+const CSAXCallbackTable kNoopTable = {
+    noop2, noop3, noop4, noop0, noop0, noop1, noop3, noop1, noop1, noop1, noop2, noop1,
+    noop1, noop1, noop3, noop0, noop1, noop1, noop0, noop0, noop1, noop2, noop1,
+};
+
+// --- libxml2 ----------------------------------------------------------------------------------
+
+xmlDocPtr libxmlLoad(const std::string& text) {
+    xmlDocPtr doc =
+        xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, nullptr, XML_PARSE_HUGE);
+    if (doc == nullptr)
+        throw std::runtime_error("libxml2 refused a generated input");
+    return doc;
+}
+
+void* tesselLoad(const std::string& text) {
+    void* doc = CreateDocument2(text.c_str(), kNamePool);
+    if (doc == nullptr)
+        throw std::runtime_error("tesselxml refused a generated input");
+    return doc;
+}
+
+// --- results ----------------------------------------------------------------------------------
+
+struct InputResult {
+    std::string name;
+    double megabytes = 0;
+    double loadTessel = 0, loadExpat = 0, loadLibxml = 0;
+    double writeTessel = 0, writeLibxml = 0;
+    std::size_t writtenTessel = 0, writtenLibxml = 0;
+    double streamTessel = 0, streamExpat = 0;
+    double memoryTessel = 0, memoryLibxml = 0;  // MB held after loading
+};
+
+struct WalkResult {
+    std::string name;
+    std::size_t count = 0;
+    double buildTessel = -1, buildLibxml = -1;  // -1: not measured for this walk
+    double walkTessel = 0, walkLibxml = 0;
+    bool tesselStopped = false;
+    std::size_t tesselReached = 0;
+};
+
+InputResult measureInput(const std::string& name, const std::string& text, const Options& options) {
+    InputResult r;
+    r.name = name;
+    r.megabytes = static_cast<double>(text.size()) / (1024.0 * 1024.0);
+    const int reps = options.repetitions;
+
+    r.loadTessel = medianMs(reps, [&] { release(tesselLoad(text)); });
+    r.loadExpat = medianMs(reps, [&] { expatParse(text); });
+    r.loadLibxml = medianMs(reps, [&] { xmlFreeDoc(libxmlLoad(text)); });
+
+    {
+        void* doc = tesselLoad(text);
+        void* writer = CreateDOMWriter();
+        r.writeTessel = medianMs(reps, [&] {
+            const char* out = writeNode(writer, doc);
+            if (out == nullptr)
+                throw std::runtime_error("tesselxml could not write a loaded input");
+            r.writtenTessel = std::strlen(out);
+        });
+        DestroyDOMWriter(writer);
+        release(doc);
+    }
+    {
+        xmlDocPtr doc = libxmlLoad(text);
+        r.writeLibxml = medianMs(reps, [&] {
+            xmlChar* out = nullptr;
+            int size = 0;
+            xmlDocDumpMemory(doc, &out, &size);
+            r.writtenLibxml = static_cast<std::size_t>(size);
+            xmlFree(out);
+        });
+        xmlFreeDoc(doc);
+    }
+
+    CSAXCallbacks callbacks{&kNoopTable};
+    r.streamTessel = medianMs(reps, [&] {
+        if (!XMLStringToSAX(text.c_str(), &callbacks))
+            throw std::runtime_error("tesselxml could not stream a generated input");
+    });
+    r.streamExpat = r.loadExpat;  // the same floor: expat with empty handlers
+
+    {
+        const std::size_t before = heapInUse();
+        void* doc = tesselLoad(text);
+        r.memoryTessel = static_cast<double>(heapInUse() - before) / (1024.0 * 1024.0);
+        release(doc);
+    }
+    {
+        const std::size_t before = heapInUse();
+        xmlDocPtr doc = libxmlLoad(text);
+        r.memoryLibxml = static_cast<double>(heapInUse() - before) / (1024.0 * 1024.0);
+        xmlFreeDoc(doc);
+    }
+    return r;
+}
+
+// The host's loop: the length asked at every step, as a for statement over a list does.
+// Stops when the budget is spent, so a slow list cannot hold the whole run.
+double walkList(void* list, WalkResult& r, std::uintptr_t& sink) {
+    const Clock::time_point start = Clock::now();
+    std::size_t i = 0;
+    for (; static_cast<int>(i) < getLength2(list); ++i) {
+        sink ^= reinterpret_cast<std::uintptr_t>(item(list, static_cast<int>(i)));
+        if ((i & 1023) == 1023 && millisecondsSince(start) > kWalkBudgetMs) {
+            r.tesselStopped = true;
+            break;
+        }
+    }
+    r.tesselReached = i;
+    return millisecondsSince(start);
+}
+
+WalkResult measureChildWalk(const Options& options, std::uintptr_t& sink) {
+    WalkResult r;
+    r.name = "children of one element";
+    r.count = scaled(kWideChildren, options.scale);
+
+    void* doc = tesselLoad("<r/>");
+    void* root = getDocumentElement(doc);
+    Clock::time_point start = Clock::now();
+    for (std::size_t i = 0; i < r.count; ++i) {
+        void* child = createElement(doc, "c");
+        appendChild(root, child);
+        release(child);  // the parent holds its own reference
+    }
+    r.buildTessel = millisecondsSince(start);
+    void* list = getChildNodes(root);
+    r.walkTessel = walkList(list, r, sink);
+    release(list);
+    release(doc);
+
+    xmlDocPtr xdoc = xmlNewDoc(BAD_CAST "1.0");
+    xmlNodePtr xroot = xmlNewNode(nullptr, BAD_CAST "r");
+    xmlDocSetRootElement(xdoc, xroot);
+    start = Clock::now();
+    for (std::size_t i = 0; i < r.count; ++i)
+        xmlAddChild(xroot, xmlNewDocNode(xdoc, nullptr, BAD_CAST "c", nullptr));
+    r.buildLibxml = millisecondsSince(start);
+    start = Clock::now();
+    std::size_t seen = 0;
+    for (xmlNodePtr n = xroot->children; n != nullptr; n = n->next) {
+        sink ^= reinterpret_cast<std::uintptr_t>(n);
+        ++seen;
+    }
+    r.walkLibxml = millisecondsSince(start);
+    xmlFreeDoc(xdoc);
+    if (seen != r.count || (!r.tesselStopped && r.tesselReached != r.count))
+        throw std::runtime_error("the child walks saw different counts");
+    return r;
+}
+
+// libxml2 has no live list: the same document-order visit of every element, matched by name.
+std::size_t libxmlElementsByName(xmlNodePtr root, const char* name, std::uintptr_t& sink) {
+    std::size_t found = 0;
+    xmlNodePtr node = root;
+    while (node != nullptr) {
+        if (node->type == XML_ELEMENT_NODE &&
+            std::strcmp(reinterpret_cast<const char*>(node->name), name) == 0) {
+            sink ^= reinterpret_cast<std::uintptr_t>(node);
+            ++found;
+        }
+        if (node->children != nullptr && node->type == XML_ELEMENT_NODE) {
+            node = node->children;
+            continue;
+        }
+        while (node != nullptr && node->next == nullptr)
+            node = node->parent == root->parent ? nullptr : node->parent;
+        if (node != nullptr)
+            node = node->next;
+    }
+    return found;
+}
+
+WalkResult measureTagNameWalk(const std::string& records, const Options& options,
+                              std::uintptr_t& sink) {
+    WalkResult r;
+    r.name = "getElementsByTagName";
+    r.count = scaled(kRecordCount, options.scale);
+
+    void* doc = tesselLoad(records);
+    void* list = getElementsByTagName2(doc, "record");
+    r.walkTessel = walkList(list, r, sink);
+    release(list);
+    release(doc);
+
+    xmlDocPtr xdoc = libxmlLoad(records);
+    const Clock::time_point start = Clock::now();
+    const std::size_t seen = libxmlElementsByName(xmlDocGetRootElement(xdoc), "record", sink);
+    r.walkLibxml = millisecondsSince(start);
+    xmlFreeDoc(xdoc);
+    if (seen != r.count || (!r.tesselStopped && r.tesselReached != r.count))
+        throw std::runtime_error("the tag-name walks saw different counts");
+    return r;
+}
+
+// --- the table --------------------------------------------------------------------------------
+
+const char* verdict(bool met) { return met ? "met" : "MISSED"; }
+
+void printResults(const std::vector<InputResult>& inputs, const std::vector<WalkResult>& walks,
+                  const Options& options) {
+    std::printf("\ntesselxml %s benchmark: median of %d runs after one warm-up, scale %g\n",
+                TESSEL_BENCH_VERSION, options.repetitions, options.scale);
+    std::printf("expat %s (namespace processing, empty handlers, 4096-byte chunks); libxml2 %s\n\n",
+                XML_ExpatVersion(), LIBXML_DOTTED_VERSION);
+
+    std::printf("%-12s %7s | %-36s | %-26s | %-21s | %-22s\n", "", "", "load from memory, ms",
+                "write to a string, ms", "stream no-op, ms", "heap after load, MB");
+    std::printf("%-12s %7s | %7s %7s %7s %5s %6s | %7s %7s %10s | %7s %7s %5s | %7s %7s %6s\n",
+                "input", "MB", "tessel", "expat", "libxml2", "/exp", "/lxml", "tessel", "libxml2",
+                "/lxml", "tessel", "expat", "/exp", "tessel", "libxml2", "/lxml");
+    for (const InputResult& r : inputs) {
+        std::printf("%-12s %7.1f | %7.1f %7.1f %7.1f %5.2f %6.2f | %7.1f %7.1f %10.2f | "
+                    "%7.1f %7.1f %5.2f | %7.1f %7.1f %6.2f\n",
+                    r.name.c_str(), r.megabytes, r.loadTessel, r.loadExpat, r.loadLibxml,
+                    r.loadTessel / r.loadExpat, r.loadTessel / r.loadLibxml, r.writeTessel,
+                    r.writeLibxml, r.writeTessel / r.writeLibxml, r.streamTessel, r.streamExpat,
+                    r.streamTessel / r.streamExpat, r.memoryTessel, r.memoryLibxml,
+                    r.memoryTessel / r.memoryLibxml);
+    }
+
+    std::printf("\n%-26s %9s | %-28s | %-28s\n", "list walk", "nodes",
+                "build through the exports, ms", "walk with item, ms");
+    std::printf("%-26s %9s | %9s %9s %8s | %9s %9s %8s\n", "", "", "tessel", "libxml2", "/lxml",
+                "tessel", "libxml2", "/lxml");
+    for (const WalkResult& w : walks) {
+        char build[64] = "";
+        if (w.buildTessel >= 0)
+            std::snprintf(build, sizeof build, "%9.1f %9.1f %8.2f", w.buildTessel, w.buildLibxml,
+                          w.buildTessel / w.buildLibxml);
+        else
+            std::snprintf(build, sizeof build, "%9s %9s %8s", "-", "-", "-");
+        char walk[96];
+        if (w.tesselStopped)
+            std::snprintf(walk, sizeof walk, "stopped after %.0f ms at item %zu of %zu",
+                          w.walkTessel, w.tesselReached, w.count);
+        else
+            std::snprintf(walk, sizeof walk, "%9.1f %9.1f %8.1f", w.walkTessel, w.walkLibxml,
+                          w.walkTessel / w.walkLibxml);
+        std::printf("%-26s %9zu | %s | %s\n", w.name.c_str(), w.count, build, walk);
+    }
+
+    std::printf("\nTargets\n");
+    for (const InputResult& r : inputs) {
+        if (r.name == "records")
+            std::printf("  %-12s load within 2.5x raw expat: %.2fx  %s\n", r.name.c_str(),
+                        r.loadTessel / r.loadExpat, verdict(r.loadTessel <= 2.5 * r.loadExpat));
+    }
+    for (const InputResult& r : inputs) {
+        std::printf("  %-12s load faster than libxml2: %.2fx %s; write faster than libxml2: %.2fx "
+                    "%s; stream within 1.3x expat: %.2fx %s; heap below libxml2: %.2fx %s\n",
+                    r.name.c_str(), r.loadTessel / r.loadLibxml,
+                    verdict(r.loadTessel < r.loadLibxml), r.writeTessel / r.writeLibxml,
+                    verdict(r.writeTessel < r.writeLibxml), r.streamTessel / r.streamExpat,
+                    verdict(r.streamTessel <= 1.3 * r.streamExpat), r.memoryTessel / r.memoryLibxml,
+                    verdict(r.memoryTessel < r.memoryLibxml));
+    }
+    for (const InputResult& r : inputs)
+        std::printf("  %-12s written: tesselxml %zu bytes, libxml2 %zu bytes\n", r.name.c_str(),
+                    r.writtenTessel, r.writtenLibxml);
+}
+
+Options parseOptions(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--scale" && i + 1 < argc) {
+            options.scale = std::atof(argv[++i]);
+        } else if (arg == "--repetitions" && i + 1 < argc) {
+            options.repetitions = std::atoi(argv[++i]);
+        } else if (arg == "--help" || arg == "-h") {
+            std::printf("Usage: tessel_bench [--scale F] [--repetitions N]\n"
+                        "  --scale F        multiply every input size by F (default 1)\n"
+                        "  --repetitions N  timed runs per measure, median reported (default 5)\n");
+            std::exit(0);
+        } else {
+            std::fprintf(stderr, "tessel_bench: unknown argument '%s'; try --help\n", arg.c_str());
+            std::exit(2);
+        }
+    }
+    if (options.scale <= 0 || options.repetitions < 1) {
+        std::fprintf(stderr, "tessel_bench: --scale must be positive, --repetitions at least 1\n");
+        std::exit(2);
+    }
+    return options;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const Options options = parseOptions(argc, argv);
+    xmlInitParser();
+    std::uintptr_t sink = 0;
+    try {
+        std::fprintf(stderr, "generating inputs...\n");
+        const std::string records = recordsDocument(options.scale);
+        const struct {
+            const char* name;
+            std::string text;
+        } inputs[] = {
+            {"records", records},
+            {"text", textDocument(options.scale)},
+            {"namespaced", namespacedDocument(options.scale)},
+            {"wide", wideDocument(options.scale)},
+        };
+        std::vector<InputResult> results;
+        for (const auto& input : inputs) {
+            std::fprintf(stderr, "measuring %s...\n", input.name);
+            results.push_back(measureInput(input.name, input.text, options));
+        }
+        std::fprintf(stderr, "measuring list walks...\n");
+        std::vector<WalkResult> walks;
+        walks.push_back(measureChildWalk(options, sink));
+        walks.push_back(measureTagNameWalk(records, options, sink));
+        printResults(results, walks, options);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "tessel_bench: %s\n", error.what());
+        return 1;
+    }
+    xmlCleanupParser();
+    return sink == 1 ? 3 : 0;  // keeps the walks' reads from being optimised away
+}

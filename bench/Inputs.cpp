@@ -1,0 +1,177 @@
+// bench/Inputs.cpp
+#include "Inputs.h"
+
+#include <cstdint>
+#include <cstdio>
+
+namespace Tessel::Bench {
+
+namespace {
+
+// A small linear congruential generator: the same sequence on every platform and run.
+class Random {
+public:
+    explicit Random(std::uint32_t seed) : m_state(seed) {}
+    std::uint32_t next() {
+        m_state = m_state * 1664525u + 1013904223u;
+        return m_state >> 8;
+    }
+    std::uint32_t below(std::uint32_t bound) { return next() % bound; }
+
+private:
+    std::uint32_t m_state;
+};
+
+const char* const kWords[] = {
+    "lorem",     "ipsum",   "dolor",     "sit",          "amet",    "consectetur", "adipiscing",
+    "elit",      "sed",     "do",        "eiusmod",      "tempor",  "incididunt",  "ut",
+    "labore",    "et",      "dolore",    "magna",        "aliqua",  "enim",        "minim",
+    "veniam",    "quis",    "nostrud",   "exercitation", "ullamco", "laboris",     "nisi",
+    "aliquip",   "commodo", "consequat", "duis",         "aute",    "irure",       "reprehenderit",
+    "voluptate", "velit"};
+constexpr std::uint32_t kWordCount = sizeof kWords / sizeof kWords[0];
+
+void appendWords(std::string& out, Random& random, int count) {
+    for (int i = 0; i < count; ++i) {
+        if (i > 0)
+            out += ' ';
+        out += kWords[random.below(kWordCount)];
+    }
+}
+
+void appendNumber(std::string& out, std::uint32_t value) { out += std::to_string(value); }
+
+}  // namespace
+
+std::size_t scaled(std::size_t count, double scale) {
+    const auto n = static_cast<std::size_t>(static_cast<double>(count) * scale);
+    return n > 0 ? n : 1;
+}
+
+std::string recordsDocument(double scale) {
+    static const char* const kTypes[] = {"retail", "wholesale", "online", "partner"};
+    static const char* const kCurrencies[] = {"EUR", "USD", "GBP", "CHF"};
+    Random random(12345);
+    const std::size_t count = scaled(kRecordCount, scale);
+    std::string out;
+    out.reserve(count * 210 + 100);
+    out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<records generated=\"bench\">\n";
+    char amount[32];
+    for (std::size_t i = 0; i < count; ++i) {
+        out += "<record id=\"";
+        appendNumber(out, static_cast<std::uint32_t>(i));
+        out += "\" type=\"";
+        out += kTypes[random.below(4)];
+        out += "\"><name>Customer ";
+        appendNumber(out, random.below(1000000));
+        out += "</name><email>user";
+        appendNumber(out, random.below(1000000));
+        out += "@example.com</email><amount currency=\"";
+        out += kCurrencies[random.below(4)];
+        std::snprintf(amount, sizeof amount, "\">%u.%02u</amount>", random.below(100000),
+                      random.below(100));
+        out += amount;
+        out += "<active>";
+        out += random.below(2) != 0 ? "true" : "false";
+        out += "</active><note>";
+        appendWords(out, random, 4);
+        out += "</note></record>\n";
+    }
+    out += "</records>\n";
+    return out;
+}
+
+std::string textDocument(double scale) {
+    Random random(777);
+    const std::size_t target = scaled(10u << 20, scale);
+    std::string out;
+    out.reserve(target + 4096);
+    out += "<?xml version=\"1.0\"?>\n<!DOCTYPE book [<!ENTITY co \"Example Company\">]>\n"
+           "<book><title>Text &amp; more</title>\n";
+    std::size_t section = 0;
+    while (out.size() < target) {
+        out += "<section n=\"";
+        appendNumber(out, static_cast<std::uint32_t>(section++));
+        out += "\">\n";
+        for (int p = 0; p < 8; ++p) {
+            out += "<para>";
+            for (int s = 0; s < 6; ++s) {
+                appendWords(out, random, 12);
+                switch (random.below(6)) {
+                case 0:
+                    out += " &amp; ";
+                    break;
+                case 1:
+                    out += " &lt;tag&gt; ";
+                    break;
+                case 2:
+                    out += " caf&#233; &#x2014; ";
+                    break;
+                case 3:
+                    out += " &co; ";
+                    break;
+                case 4:
+                    out += " &quot;quoted&quot; ";
+                    break;
+                default:
+                    out += ". ";
+                }
+            }
+            out += "</para>\n";
+        }
+        out += "<code><![CDATA[if (a < b && c > d) { return \"<raw>\"; }\n";
+        appendWords(out, random, 20);
+        out += "]]></code>\n</section>\n";
+    }
+    out += "</book>\n";
+    return out;
+}
+
+std::string namespacedDocument(double scale) {
+    Random random(4242);
+    const std::size_t target = scaled(10u << 20, scale);
+    std::string out;
+    out.reserve(target + 4096);
+    out += "<?xml version=\"1.0\"?>\n"
+           "<feed xmlns=\"http://www.w3.org/2005/Atom\" "
+           "xmlns:dc=\"http://purl.org/dc/elements/1.1/\" "
+           "xmlns:geo=\"http://www.w3.org/2003/01/geo/wgs84_pos#\" "
+           "xmlns:m=\"urn:example:metadata\">\n";
+    std::size_t entry = 0;
+    while (out.size() < target) {
+        out += "<entry m:seq=\"";
+        appendNumber(out, static_cast<std::uint32_t>(entry++));
+        out += "\" m:kind=\"item\"><title>";
+        appendWords(out, random, 5);
+        out += "</title><dc:creator>";
+        appendWords(out, random, 2);
+        out += "</dc:creator><dc:date>2026-12-";
+        appendNumber(out, 10 + random.below(18));
+        out += "</dc:date><geo:point geo:lat=\"";
+        appendNumber(out, random.below(90));
+        out += ".5\" geo:long=\"";
+        appendNumber(out, random.below(180));
+        out += ".25\"/><m:tags xmlns:t=\"urn:example:tags\"><t:tag>";
+        out += kWords[random.below(kWordCount)];
+        out += "</t:tag><t:tag>";
+        out += kWords[random.below(kWordCount)];
+        out += "</t:tag></m:tags><summary>";
+        appendWords(out, random, 10);
+        out += "</summary></entry>\n";
+    }
+    out += "</feed>\n";
+    return out;
+}
+
+std::string wideDocument(double scale) {
+    const std::size_t count = scaled(kWideChildren, scale);
+    std::string out;
+    out.reserve(count * 5 + 32);
+    out += "<wide>";
+    for (std::size_t i = 0; i < count; ++i)
+        out += "<c/>";
+    out += "</wide>\n";
+    return out;
+}
+
+}  // namespace Tessel::Bench

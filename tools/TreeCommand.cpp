@@ -1,0 +1,140 @@
+// tools/TreeCommand.cpp
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "Commands.h"
+#include "Loading.h"
+#include "ToolText.h"
+#include "tesselxml.h"
+
+namespace Tessel::Tool {
+
+namespace {
+
+const char kHelp[] =
+    "Usage: tesselxml tree [OPTIONS] FILE|-\n"
+    "\n"
+    "Loads the document and prints an outline of its tree, two blanks of indent per level:\n"
+    "one line per node with its type, its name (unless the type fixes it, as for text) and\n"
+    "its value, quoted and shortened. Attributes follow their element, one level deeper.\n"
+    "\n"
+    "Options:\n"
+    "  --width N       show at most N bytes of each value (default 40)\n"
+    "  --name-pool N   room for N distinct element and attribute names (default 65536)\n"
+    "  -h, --help      show this help\n"
+    "\n"
+    "Exit status: 0 printed, 1 unreadable or malformed input, 2 bad usage.\n";
+
+const char* typeName(std::uint32_t type) {
+    static const char* const kNames[] = {
+        "node",    "element",          "attribute", "text",
+        "cdata",   "entity-reference", "entity",    "processing-instruction",
+        "comment", "document",         "doctype",   "fragment",
+        "notation"};
+    return type < sizeof kNames / sizeof kNames[0] ? kNames[type] : "node";
+}
+
+bool hasValue(std::uint32_t type) {
+    switch (type) {
+    case 2:  // attribute
+    case 3:  // text
+    case 4:  // CDATA section
+    case 7:  // processing instruction
+    case 8:  // comment
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::string text(const char* value) { return value != nullptr ? value : ""; }
+
+void printNode(void* node, int depth, std::size_t width) {
+    const std::uint32_t type = getNodeType(node);
+    std::string line(static_cast<std::size_t>(depth) * 2, ' ');
+    line += typeName(type);
+    const std::string name = text(getNodeName(node));
+    if (!name.empty() && name[0] != '#') {
+        line += ' ';
+        line += name;
+    }
+    if (hasValue(type)) {
+        line += ' ';
+        line += quoted(shortened(text(getNodeValue(node)), width));
+    }
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), stdout);
+}
+
+void printAttributes(void* element, int depth, std::size_t width) {
+    void* map = getAttributes(element);
+    if (map == nullptr)
+        return;
+    const Reference held(map);
+    const int count = getLength3(map);
+    for (int i = 0; i < count; ++i)
+        printNode(item2(map, i), depth, width);
+}
+
+// Iterative, so a deeply nested document cannot exhaust the stack.
+void printTree(void* document, std::size_t width) {
+    void* node = document;
+    int depth = 0;
+    while (true) {
+        printNode(node, depth, width);
+        if (getNodeType(node) == 1)
+            printAttributes(node, depth + 1, width);
+        if (void* child = getFirstChild(node)) {
+            node = child;
+            ++depth;
+            continue;
+        }
+        while (node != document && getNextSibling(node) == nullptr) {
+            node = getParentNode(node);
+            --depth;
+        }
+        if (node == document)
+            return;
+        node = getNextSibling(node);
+    }
+}
+
+int runTree(Arguments& arguments) {
+    std::string file;
+    bool haveInput = false;
+    std::size_t width = 40;
+    int namePool = kDefaultNamePool;
+    while (arguments.next()) {
+        if (!arguments.isOption()) {
+            if (haveInput)
+                throw UsageError("tree takes one input, got '" + file + "' and '" +
+                                 arguments.positional() + "'");
+            file = arguments.positional();
+            haveInput = true;
+        } else if (arguments.option() == "-h" || arguments.option() == "--help") {
+            std::fputs(kHelp, stdout);
+            return kExitOk;
+        } else if (arguments.option() == "--width") {
+            width = static_cast<std::size_t>(positiveCount("--width", arguments.value()));
+        } else if (arguments.option() == "--name-pool") {
+            namePool = positiveCount("--name-pool", arguments.value());
+        } else {
+            throw UsageError("unknown option " + arguments.option());
+        }
+    }
+    if (!haveInput)
+        throw UsageError("tree needs an input file (or - for standard input)");
+
+    const Input input = openInput(file);
+    const Reference document(loadDocument(input, namePool));
+    printTree(document.get(), width);
+    return kExitOk;
+}
+
+}  // namespace
+
+const Command kTreeCommand = {"tree", "print an indented outline of the loaded tree", kHelp,
+                              runTree};
+
+}  // namespace Tessel::Tool
