@@ -1,6 +1,7 @@
 #include "sax/CSAX2Parser.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -196,8 +197,6 @@ struct OptionCase {
     Refusal refusal;
     std::string detail;
 };
-
-struct DummyLexical : SaxRecorder {};
 
 std::vector<OptionCase> optionCases() {
     const std::string unknown = "http://xml.org/sax/features/unknown";
@@ -494,6 +493,13 @@ TEST(Sax2Entities, ResolverSuppliesTheEntityText) {
                                       "start(u,i,p:i)[] chars(x) end(u,i,p:i) end(,a,a) unmap(p) "
                                       "endDocument");
     }
+}
+
+TEST(Sax2Entities, ExternalSubsetIsNeverRead) {
+    EntityRun run(Entities{{"/a.dtd", "<!ATTLIST a d CDATA 'dv'>"}});
+    run.r.parse("<!DOCTYPE a SYSTEM 'a.dtd'><a/>");
+    EXPECT_TRUE(run.resolver.asked.empty());
+    EXPECT_EQ(run.r.rec.joined(), "locator startDocument start(,a,a)[] end(,a,a) endDocument");
 }
 
 TEST(Sax2Entities, ExternalGeneralEntitiesOffRefusesEvenWithResolver) {
