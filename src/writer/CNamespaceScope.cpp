@@ -38,8 +38,7 @@ void CNamespaceScope::declarePrefix(const std::string& prefix, const std::string
     m_byURI[uri].push_back(position);
 }
 
-const std::vector<std::size_t>* CNamespaceScope::find(const Index& index,
-                                                      const std::string& key) {
+const std::vector<std::size_t>* CNamespaceScope::find(const Index& index, const std::string& key) {
     const auto found = index.find(key);
     if (found == index.end() || found->second.empty())
         return nullptr;

@@ -20,8 +20,8 @@ const char kXMLNSNamespace[] = "http://www.w3.org/2000/xmlns/";
 
 // Escape tables: 0 passes the byte, kInvalid refuses it, anything else indexes kEntities.
 constexpr std::uint8_t kInvalid = 0xFF;
-const char* const kEntities[] = {nullptr,  "&quot;", "&apos;", "&amp;",  "&lt;",
-                                 "&gt;",   "&#9;",   "&#10;",  "&#13;"};
+const char* const kEntities[] = {nullptr, "&quot;", "&apos;", "&amp;", "&lt;",
+                                 "&gt;",  "&#9;",   "&#10;",  "&#13;"};
 const std::size_t kEntityLengths[] = {0, 6, 6, 5, 4, 4, 4, 5, 5};
 
 using EscapeTable = std::array<std::uint8_t, 256>;
@@ -90,11 +90,10 @@ const char kTabs[] = "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t
 
 }  // namespace
 
-CXMLWriter2::CXMLWriter2(std::ostream& output, const std::string& encoding,
-                         bool writeDeclaration, bool utf16, bool treeIsISO88591)
-    : m_output(output), m_utf16(utf16), m_writeDeclaration(writeDeclaration),
-      m_encoding(encoding), m_transcoder(makeTranscoder(encoding, treeIsISO88591)),
-      m_newLine("\r\n") {}
+CXMLWriter2::CXMLWriter2(std::ostream& output, const std::string& encoding, bool writeDeclaration,
+                         bool utf16, bool treeIsISO88591)
+    : m_output(output), m_utf16(utf16), m_writeDeclaration(writeDeclaration), m_encoding(encoding),
+      m_transcoder(makeTranscoder(encoding, treeIsISO88591)), m_newLine("\r\n") {}
 
 CXMLWriter2::~CXMLWriter2() = default;
 
@@ -514,8 +513,8 @@ std::string CXMLWriter2::attributePrefix(const std::string& uri, const std::stri
 }
 
 void CXMLWriter2::writeStartTag(const std::string& uri, const std::string& localName,
-                                const std::string& qName, const CAttributes& attributes,
-                                bool empty, std::string& tagName) {
+                                const std::string& qName, const CAttributes& attributes, bool empty,
+                                std::string& tagName) {
     m_namespaces.pushContext();
     emitLiteral("<");
 

@@ -40,8 +40,7 @@ inline void makeRoom(std::string& out, std::size_t extra) {
 
 }  // namespace
 
-void CXMLWriter2::Transcoder::transcodeRun(const char* data, std::size_t length,
-                                           std::string& out) {
+void CXMLWriter2::Transcoder::transcodeRun(const char* data, std::size_t length, std::string& out) {
     for (std::size_t i = 0; i < length; ++i)
         transcode(byteAt(data, i), out);
 }
@@ -103,8 +102,7 @@ void UTF8toUTF16Transcoder::transcode(std::uint32_t unit, std::string& out) {
         appendUTF16(character, out);
 }
 
-void UTF8toUTF16Transcoder::transcodeRun(const char* data, std::size_t length,
-                                         std::string& out) {
+void UTF8toUTF16Transcoder::transcodeRun(const char* data, std::size_t length, std::string& out) {
     makeRoom(out, 2 * length);
     std::uint32_t character;
     for (std::size_t i = 0; i < length; ++i) {
@@ -167,7 +165,7 @@ void ISO88591toUTF16Transcoder::transcodeRun(const char* data, std::size_t lengt
 }
 
 std::unique_ptr<CXMLWriter2::Transcoder> makeTranscoder(const std::string& encoding,
-                                                       bool treeIsISO88591) {
+                                                        bool treeIsISO88591) {
     if (encoding == "UTF-16") {
         if (treeIsISO88591)
             return std::make_unique<ISO88591toUTF16Transcoder>();

@@ -72,6 +72,6 @@ public:
 // The writer's choice: "UTF-16", "UTF-8" and "ISO-8859-1", compared exactly, with the tree's
 // encoding; every other name, the empty one included, passes the bytes unchanged.
 std::unique_ptr<CXMLWriter2::Transcoder> makeTranscoder(const std::string& encoding,
-                                                       bool treeIsISO88591);
+                                                        bool treeIsISO88591);
 
 }  // namespace Tessel::XML

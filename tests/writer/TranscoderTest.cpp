@@ -60,19 +60,44 @@ const ByteCase kByteCases[] = {
     {"ISOEAcuteToUTF8", Kind::ISOtoUTF8, "\xE9", "\xC3\xA9"},
     {"ISOEAcuteToUTF16", Kind::ISOtoUTF16, "\xE9", std::string("\x00\xE9", 2)},
     {"ISOHighBytesToUTF8", Kind::ISOtoUTF8, "a\x80\xFF", "a\xC2\x80\xC3\xBF"},
-    {"AsciiToUTF16FromUTF8", Kind::UTF8toUTF16, "<a>", std::string("\x00<\x00" "a\x00>", 6)},
-    {"AsciiToUTF16FromISO", Kind::ISOtoUTF16, "<a>", std::string("\x00<\x00" "a\x00>", 6)},
-    {"LoneContinuationToISO", Kind::UTF8toISO, "\xA9" "a", "a"},
-    {"LoneContinuationToUTF16", Kind::UTF8toUTF16, "\xA9" "a", std::string("\x00" "a", 2)},
+    {"AsciiToUTF16FromUTF8", Kind::UTF8toUTF16, "<a>",
+     std::string("\x00<\x00"
+                 "a\x00>",
+                 6)},
+    {"AsciiToUTF16FromISO", Kind::ISOtoUTF16, "<a>",
+     std::string("\x00<\x00"
+                 "a\x00>",
+                 6)},
+    {"LoneContinuationToISO", Kind::UTF8toISO,
+     "\xA9"
+     "a",
+     "a"},
+    {"LoneContinuationToUTF16", Kind::UTF8toUTF16,
+     "\xA9"
+     "a",
+     std::string("\x00"
+                 "a",
+                 2)},
     {"StrayContinuationsUntilLead", Kind::UTF8toISO, "\xA9\xA9\xA9\xC3\xA9", "\xE9"},
-    {"TruncatedToISO", Kind::UTF8toISO, "\xC3" "a", "a"},
-    {"TruncatedToUTF16", Kind::UTF8toUTF16, "\xC3" "a", std::string("\x00" "a", 2)},
+    {"TruncatedToISO", Kind::UTF8toISO,
+     "\xC3"
+     "a",
+     "a"},
+    {"TruncatedToUTF16", Kind::UTF8toUTF16,
+     "\xC3"
+     "a",
+     std::string("\x00"
+                 "a",
+                 2)},
     {"LeadAbandonsSequence", Kind::UTF8toUTF16, "\xE2\x82\xC3\xA9", std::string("\x00\xE9", 2)},
     {"SurrogatePairHighThenLow", Kind::UTF8toUTF16, "\xF0\x9F\x98\x80",
      std::string("\xD8\x3D\xDE\x00", 4)},
     {"LastCodePointAsPair", Kind::UTF8toUTF16, "\xF4\x8F\xBF\xBF", "\xDB\xFF\xDF\xFF"},
     {"BeyondUnicodeToUTF16", Kind::UTF8toUTF16, "\xF4\x90\x80\x80", "\xFF\xFD"},
-    {"SixByteLeadFE", Kind::UTF8toISO, "\xFE\x80\x80\x80\x80\x80" "a", "?a"},
+    {"SixByteLeadFE", Kind::UTF8toISO,
+     "\xFE\x80\x80\x80\x80\x80"
+     "a",
+     "?a"},
     {"FiveByteSequence", Kind::UTF8toUTF16, "\xF8\x88\x80\x80\x80", "\xFF\xFD"},
     {"AstralToISO", Kind::UTF8toISO, "\xF0\x9F\x98\x80", "?"},
     {"OverlongTwoByteCodePointKept", Kind::UTF8toISO, "\xE0\x83\xA9", "\xE9"},
@@ -110,13 +135,16 @@ TEST(TranscoderState, LongRunOfStrayContinuationBytesStaysQuiet) {
     UTF8toISO88591Transcoder transcoder;
     std::string out;
     transcoder.transcodeString(std::string(100000, '\x80'), out);
-    transcoder.transcodeString("\xC3\xA9" "b", out);
-    EXPECT_EQ(out, "\xE9" "b");
+    transcoder.transcodeString("\xC3\xA9"
+                               "b",
+                               out);
+    EXPECT_EQ(out, "\xE9"
+                   "b");
 }
 
 TEST(TranscodeString, EmptyTextAppendsNothingAndKeepsContent) {
-    for (Kind kind : {Kind::Nil, Kind::UTF8toUTF16, Kind::UTF8toISO, Kind::ISOtoUTF8,
-                      Kind::ISOtoUTF16}) {
+    for (Kind kind :
+         {Kind::Nil, Kind::UTF8toUTF16, Kind::UTF8toISO, Kind::ISOtoUTF8, Kind::ISOtoUTF16}) {
         std::string out = "kept";
         make(kind)->transcodeString("", out);
         EXPECT_EQ(out, "kept");
@@ -129,10 +157,11 @@ TEST(TranscodeString, RunMatchesByteByByteForAllBytes) {
     std::string input;
     for (int lead = 0; lead < 256; ++lead) {
         input.push_back(static_cast<char>(lead));
-        input.append("\x80\xBF\x91\x82\xA0" "z");
+        input.append("\x80\xBF\x91\x82\xA0"
+                     "z");
     }
-    for (Kind kind : {Kind::Nil, Kind::UTF8toUTF16, Kind::UTF8toISO, Kind::ISOtoUTF8,
-                      Kind::ISOtoUTF16}) {
+    for (Kind kind :
+         {Kind::Nil, Kind::UTF8toUTF16, Kind::UTF8toISO, Kind::ISOtoUTF8, Kind::ISOtoUTF16}) {
         SCOPED_TRACE(static_cast<int>(kind));
         EXPECT_EQ(asRun(kind, input), byteByByte(kind, input));
     }
