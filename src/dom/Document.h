@@ -5,24 +5,24 @@
 #include <memory>
 #include <string>
 
+#include "dom/Attr.h"
+#include "dom/CDATASection.h"
+#include "dom/Comment.h"
 #include "dom/ContainerNode.h"
 #include "dom/DOMAutoReleasePool.h"
 #include "dom/DocumentEvent.h"
+#include "dom/DocumentFragment.h"
+#include "dom/DocumentType.h"
+#include "dom/Element.h"
+#include "dom/EntityReference.h"
+#include "dom/ProcessingInstruction.h"
+#include "dom/Text.h"
 
 namespace Tessel::XML {
 
-class Attr;
-class CDATASection;
-class Comment;
-class DocumentFragment;
-class DocumentType;
 class DOMImplementation;
-class Element;
-class EntityReference;
 class NamePool;
 class NodeList;
-class ProcessingInstruction;
-class Text;
 
 // The root of a tree and the owner of every node its factories make. It holds the name pool,
 // the release pool for nodes that leave a tree, and the switch that suspends mutation events.
