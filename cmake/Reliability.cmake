@@ -5,7 +5,7 @@ option(TESSEL_FUZZ "Build the libFuzzer targets (clang, with -fsanitize=fuzzer-n
 
 set(_tessel_rel_dir ${PROJECT_SOURCE_DIR}/tests/reliability)
 
-if(TARGET tesselxml AND NOT TESSEL_FUZZ)
+if(TARGET tesselxml AND NOT TESSEL_FUZZ AND EXISTS ${_tessel_rel_dir}/ThreadTest.cpp)
     find_package(Threads REQUIRED)
 
     add_executable(reliability_tests ${_tessel_rel_dir}/MisuseTest.cpp
