@@ -206,6 +206,10 @@ void CXMLParserBase::setExpandInternalEntities(bool expand) { m_expandInternalEn
 void CXMLParserBase::setParamEntityParsing(int mode) { m_paramEntityParsing = mode; }
 
 void CXMLParserBase::createParser() {
+    // A handler that starts another parse on this object would free the expat parser that is
+    // calling it.
+    if (m_activeParser != nullptr)
+        throw CXMLException(XML_ERR_GENERAL, "parse called while parsing");
     if (m_parser != nullptr) {
         XML_ParserFree(m_parser);
         m_parser = nullptr;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "sax/CInputSource.h"
+#include "support/SaxTempFiles.h"
 
 namespace Tessel::XML {
 namespace {
@@ -19,8 +20,8 @@ TEST(EntityResolverImp, MissingFileGivesNoSource) {
 }
 
 TEST(EntityResolverImp, OpensTheFileAsByteStream) {
-    const std::string path = ::testing::TempDir() + "resolver-entity.xml";
-    std::ofstream(path) << "<e/>";
+    testing::SaxTempDir temp;
+    const std::string path = temp.write("entity.xml", "<e/>");
     CEntityResolverImp resolver;
     for (bool withPublic : {false, true}) {
         SCOPED_TRACE(withPublic);
@@ -36,7 +37,6 @@ TEST(EntityResolverImp, OpensTheFileAsByteStream) {
         EXPECT_EQ(text, "<e/>");
         resolver.releaseInputSource(source);  // the sanitizer build sees the stream freed
     }
-    std::remove(path.c_str());
 }
 
 TEST(EntityResolverImp, ReleaseLeavesACharacterStreamAlone) {

@@ -12,6 +12,7 @@
 #include "sax/SAXIdentifiers.h"
 #include "support/SaxRecorder.h"
 #include "support/SaxResolver.h"
+#include "support/SaxTempFiles.h"
 
 namespace Tessel::XML {
 namespace {
@@ -421,20 +422,14 @@ TEST(Sax2Reader, SourceEncodingOverridesTheDeclaration) {
     EXPECT_EQ(r.rec.text, "\xC3\xA9");
 }
 
-class TempDir : public ::testing::Test {
+class Sax2Files : public ::testing::Test {
 protected:
-    std::string dir = ::testing::TempDir() + "sax2-" +
-                      ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    void SetUp() override { std::system(("mkdir -p '" + dir + "'").c_str()); }
-    void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
+    testing::SaxTempDir temp;
+    const std::string dir = temp.path();
     std::string write(const std::string& name, const std::string& text) {
-        const std::string path = dir + "/" + name;
-        std::ofstream(path) << text;
-        return path;
+        return temp.write(name, text);
     }
 };
-
-using Sax2Files = TempDir;
 
 TEST_F(Sax2Files, ParseByNameReportsTheSystemIdentifier) {
     const std::string path = write("doc.xml", "<a>\n<b></c></a>");

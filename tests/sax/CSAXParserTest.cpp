@@ -12,6 +12,7 @@
 #include "sax/SAXIdentifiers.h"
 #include "support/SaxRecorder.h"
 #include "support/SaxResolver.h"
+#include "support/SaxTempFiles.h"
 
 namespace Tessel::XML {
 namespace {
@@ -330,11 +331,10 @@ TEST(Sax1Errors, SourceWithoutStreamThrowsBeforeAnyEvent) {
 }
 
 TEST(Sax1Parser, ParsesAFileByName) {
-    const std::string path = ::testing::TempDir() + "sax1-doc.xml";
-    std::ofstream(path) << "<a>x</a>";
+    testing::SaxTempDir temp;
+    const std::string path = temp.write("doc.xml", "<a>x</a>");
     Parser p;
     p.parser.parse(path);
-    std::remove(path.c_str());
     EXPECT_EQ(p.rec.joined(), "locator startDocument start(a)[] chars(x) end(a) endDocument");
     EXPECT_EQ(p.rec.systemIdAtStart, path);
 }
@@ -366,12 +366,10 @@ TEST(Sax1Entities, WithoutResolverAndExternalEntitiesOffTheReferenceFails) {
 }
 
 TEST(Sax1Entities, DefaultResolverReadsTheFile) {
-    const std::string dir = ::testing::TempDir() + "sax1-entities";
-    std::system(("mkdir -p '" + dir + "'").c_str());
-    std::ofstream(dir + "/ent.xml") << "<i>x</i>";
+    testing::SaxTempDir temp;
+    temp.write("ent.xml", "<i>x</i>");
     Parser p;
-    p.parse(kEntityDoc, dir);
-    std::system(("rm -rf '" + dir + "'").c_str());
+    p.parse(kEntityDoc, temp.path());
     EXPECT_EQ(p.rec.joined(),
               "locator startDocument start(a)[] start(i)[] chars(x) end(i) end(a) endDocument");
 }
@@ -405,6 +403,37 @@ TEST(Sax1Throwing, HandlerExceptionEndsTheParse) {
                      std::runtime_error);
         EXPECT_EQ(p.rec.log.back().rfind(stop, 0), 0u) << p.rec.log.back();
     }
+}
+
+}  // namespace
+}  // namespace Tessel::XML
+
+namespace Tessel::XML {
+namespace {
+
+TEST(Sax1Throwing, ParseFromInsideAHandlerIsRefused) {
+    CSAXParser parser;
+    struct : testing::SaxRecorder {
+        CSAXParser* parser = nullptr;
+        void startElement(const std::string& name, const CAttributeList& list) override {
+            SaxRecorder::startElement(name, list);
+            std::istringstream inner("<inner/>");
+            CInputSource source(&inner);
+            parser->parse(source);
+        }
+    } reentrant;
+    reentrant.parser = &parser;
+    parser.setDocumentHandler(&reentrant);
+    std::istringstream in("<a><b/></a>");
+    CInputSource source(&in);
+    try {
+        parser.parse(source);
+        FAIL() << "no exception";
+    } catch (const CXMLException& e) {
+        EXPECT_EQ(e.getCode(), 0x442F);
+    }
+    // The inner call got as far as its own startDocument, then nothing more happened.
+    EXPECT_EQ(reentrant.joined(), "locator startDocument start(a)[] locator startDocument");
 }
 
 }  // namespace
