@@ -99,4 +99,12 @@ if(TESSEL_BUILD_TESTS)
                 ${PROJECT_VERSION})
     set_tests_properties(InstallTree.ConsumerBuildsWithPkgConfigAndFindPackage
         PROPERTIES TIMEOUT 300)
+
+    # The benchmark at a small scale: every measure runs and the walks agree on their counts.
+    # Nothing here looks at a time.
+    if(TARGET tessel_bench)
+        add_test(NAME Bench.RunsEveryMeasureAtSmallScale
+            COMMAND tessel_bench --scale 0.01 --repetitions 1)
+        set_tests_properties(Bench.RunsEveryMeasureAtSmallScale PROPERTIES TIMEOUT 300)
+    endif()
 endif()

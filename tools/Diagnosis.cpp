@@ -3,8 +3,6 @@
 
 #include <sstream>
 
-#include <expat.h>
-
 #include "dom/CXMLException.h"
 #include "sax/CErrorHandler.h"
 #include "sax/CInputSource.h"
@@ -15,8 +13,6 @@ namespace Tessel::Tool {
 namespace {
 
 using Tessel::XML::CSAXParseException;
-
-constexpr int kLastTabledExpatError = 22;
 
 // Keeps the first error only: after an error expat repeats it for every later chunk.
 class FirstErrorHandler : public Tessel::XML::CErrorHandler {
@@ -34,14 +30,6 @@ public:
         // The reader counts columns from 0.
         problem.column = problem.line > 0 ? exception.getColumnNumber() + 1 : 0;
         problem.message = exception.getFullMessage();
-        // The message table has texts for expat's first 22 errors only; a later error number
-        // indexes an unrelated library text, so expat's own words go beside it.
-        const int expatError = exception.getCode() - Tessel::XML::kErrorBase;
-        if (problem.line > 0 && expatError > kLastTabledExpatError && expatError < 0x100) {
-            const XML_LChar* words = XML_ErrorString(static_cast<XML_Error>(expatError));
-            if (words != nullptr)
-                problem.message += std::string(" (") + words + ")";
-        }
     }
 
     ParseProblem problem;

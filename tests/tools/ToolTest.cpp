@@ -115,6 +115,18 @@ TEST(FormatCommand, WritesWithTheChosenSettings) {
          {"--indent", "--newline", "LF"},
          "<a><b/><c>t</c></a>",
          "<?xml version=\"1.0\"?>\n<a>\n\t<b/>\n\t<c>t</c>\n</a>\n\n"},
+        {"indent replaces blanks between tags",
+         {"--indent", "--newline", "LF"},
+         "<a>\n  <b/>\n  <c>t</c>\n</a>",
+         "<?xml version=\"1.0\"?>\n<a>\n\t<b/>\n\t<c>t</c>\n</a>\n\n"},
+        {"indent keeps blanks of mixed content",
+         {"--indent", "--no-declaration", "--newline", "LF"},
+         "<p>x <b>y</b> <i>z</i></p>",
+         "<p>x <b>y</b> <i>z</i>\n</p>\n\n"},
+        {"blanks kept without indent",
+         {"--no-declaration", "--newline", "LF"},
+         "<a>\n  <b/>\n</a>",
+         "<a>\n  <b/>\n</a>\n\n"},
         {"CR line ends", {"--newline=CR"}, "<a/>", "<?xml version=\"1.0\"?>\r<a/>\r\r"},
         {"no declaration",
          {"--no-declaration", "--newline", "LF"},
@@ -232,14 +244,14 @@ struct CheckCase {
 TEST(CheckCommand, ReportsTheFirstErrorWithItsPosition) {
     const CheckCase cases[] = {
         {"<a><b/></a>", ""},
-        {"<a></b>", "1:4: Mismatched XML tag"},
+        {"<a></b>", "1:6: Mismatched XML tag"},
         {"<a/>\n<b/>", "2:1: Junk after XML document element"},
         {"<a>&nope;</a>", "1:4: Undefined XML entity"},
         {"<a x='1' x='2'/>", "1:10: Duplicate XML attribute"},
         {"<a>", "1:4: No element found"},
         {"", "1:1: No element found"},
-        // Past expat's 22nd error the library's table has no text of its own: expat's follows.
-        {"<a>\n\n  <p:b/></a>", "3:3: Bad XML system ID (unbound prefix)"},
+        // Past expat's 22nd error the library's general text carries expat's words.
+        {"<a>\n\n  <p:b/></a>", "3:3: XML not well-formed: unbound prefix"},
     };
     const ScratchDirectory dir;
     for (const CheckCase& c : cases) {
@@ -262,7 +274,7 @@ TEST(CheckCommand, GoesThroughEveryFileAndFailsIfAnyIsBad) {
     const std::string missing = dir.path("missing.xml");
     const ToolRun run = runTool({"check", good, bad, missing, good});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.out, bad + ":1:4: Mismatched XML tag\n" + missing +
+    EXPECT_EQ(run.out, bad + ":1:6: Mismatched XML tag\n" + missing +
                            ": cannot open: No such file or directory\n");
     EXPECT_EQ(runTool({"check", good, good}).status, 0);
 }
@@ -311,7 +323,7 @@ TEST(EventsCommand, MalformedInputGivesErrorEventsAndStatusOne) {
     EXPECT_EQ(run.out, "setDocumentLocator \"\" \"\"\nstartDocument\nstartElement \"a\"\n"
                        "error \"Mismatched XML tag\"\nerror \"Mismatched XML tag\"\n"
                        "endDocument\n");
-    EXPECT_EQ(run.err, "tesselxml events: <stdin>:1:4: Mismatched XML tag\n");
+    EXPECT_EQ(run.err, "tesselxml events: <stdin>:1:6: Mismatched XML tag\n");
 }
 
 TEST(EventsCommand, RefusesZeroBytesOnStandardInput) {
@@ -324,6 +336,7 @@ TEST(EventsCommand, RefusesZeroBytesOnStandardInput) {
 // --- tree ---------------------------------------------------------------------------------------
 
 TEST(TreeCommand, OutlinesTheLoadedTree) {
+    // The loader turns namespace declarations into bindings, not attributes.
     const ToolRun run =
         runTool({"tree", "-"}, "<a x='1' xmlns:p='urn:p'><!--c--><p:b>text</p:b><?t d?>"
                                "<![CDATA[<raw>]]></a>");
@@ -331,7 +344,6 @@ TEST(TreeCommand, OutlinesTheLoadedTree) {
     EXPECT_EQ(run.out, "document\n"
                        "  element a\n"
                        "    attribute x \"1\"\n"
-                       "    attribute xmlns:p \"urn:p\"\n"
                        "    comment \"c\"\n"
                        "    element p:b\n"
                        "      text \"text\"\n"
