@@ -577,8 +577,7 @@ TEST_F(Misuse, EveryExportGivesItsFailureValue) {
              return XMLStringToSAX("<a/>", b) == 0;
          }},
     };
-    // Exports whose handle is neither a text node nor a DOMObject are skipped for the kinds
-    // they accept.
+    // The exports for which a text node is an acceptable handle.
     const auto acceptsText = [](const std::string& label) {
         static const char* const kTextOk[] = {
             "addRef",          "release",         "countReferences",  "getNodeName",
@@ -597,22 +596,28 @@ TEST_F(Misuse, EveryExportGivesItsFailureValue) {
                 return true;
         return false;
     };
-    const auto writerOk = [](const std::string& label) {
-        return label.rfind("set", 0) == 0 && (label == "setFormat" || label == "setNewLine" ||
-                                              label == "setEncoding" || label == "setEncoding2");
+    const auto is = [](const std::string& label, std::initializer_list<const char*> names) {
+        for (const char* name : names)
+            if (label == name)
+                return true;
+        return false;
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
+        const std::string label = c.label;
         EXPECT_TRUE(c.failed(nullptr)) << "null handle";
-        EXPECT_TRUE(c.failed(d.implementation) || std::string(c.label) == "hasFeature" ||
-                    std::string(c.label) == "createDocumentType" ||
-                    std::string(c.label) == "createDocument")
-            << "implementation handle";
-        if (!writerOk(c.label) && std::string(c.label) != "writeNode" &&
-            std::string(c.label) != "writeNode2")
+        // The callback object is the host's own memory, so only null is checked there.
+        if (label == "XMLStringToSAX")
+            continue;
+        if (!is(label, {"hasFeature", "createDocumentType", "createDocument"})) {
+            EXPECT_TRUE(c.failed(d.implementation)) << "implementation handle";
+        }
+        if (!is(label, {"setFormat", "setNewLine", "setEncoding", "setEncoding2"})) {
             EXPECT_TRUE(c.failed(writer)) << "writer handle";
-        if (!acceptsText(c.label))
+        }
+        if (!acceptsText(label)) {
             EXPECT_TRUE(c.failed(text)) << "text node";
+        }
     }
     EXPECT_EQ(countReferences(text), 1);
     EXPECT_EQ(str(getData(text)), "t");

@@ -1,0 +1,265 @@
+// The Node, NodeList and NamedNodeMap exports, through the C interface.
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "ExportTestSupport.h"
+
+using exporttest::NewDocument;
+using exporttest::str;
+
+TEST(NodeExports, AbsentTextsAreEmptyNotNull) {
+    NewDocument d;
+    void* text = createTextNode(d.document, "");
+    const char* const results[] = {getNodeValue(d.root),
+                                   getNamespaceURI(d.root),
+                                   getLocalName(d.root),
+                                   getAttribute(d.root, "missing"),
+                                   getAttributeNS(d.root, "u", "missing"),
+                                   getPrefix(d.root),
+                                   getData(text),
+                                   getNodeValue(d.document),
+                                   getNamespaceURI(text)};
+    for (const char* result : results) {
+        ASSERT_NE(result, nullptr);
+        EXPECT_STREQ(result, "");
+    }
+    release(text);
+}
+
+TEST(NodeExports, NodeTypesAndNames) {
+    NewDocument d;
+    struct Made {
+        void* node;
+        uint32_t type;
+        const char* name;
+    };
+    const Made made[] = {
+        {createElement(d.document, "e"), 1, "e"},
+        {createAttribute(d.document, "a"), 2, "a"},
+        {createTextNode(d.document, "t"), 3, "#text"},
+        {createCDATASection(d.document, "c"), 4, "#cdata-section"},
+        {createEntityReference(d.document, "ent"), 5, "ent"},
+        {createProcessingInstruction(d.document, "pi", "data"), 7, "pi"},
+        {createComment(d.document, "c"), 8, "#comment"},
+        {createDocumentFragment(d.document), 11, "#document-fragment"},
+    };
+    for (const auto& m : made) {
+        SCOPED_TRACE(m.name);
+        EXPECT_EQ(getNodeType(m.node), m.type);
+        EXPECT_EQ(str(getNodeName(m.node)), m.name);
+        EXPECT_EQ(countReferences(m.node), 1);
+        EXPECT_EQ(getOwnerDocument(m.node), d.document);
+        release(m.node);
+    }
+    EXPECT_EQ(getNodeType(d.document), 9u);  // upper bits zero
+    EXPECT_EQ(str(getNodeName(d.document)), "#document");
+}
+
+TEST(NodeExports, NavigationIsBorrowed) {
+    NewDocument d;
+    void* a = createElement(d.document, "a");
+    void* b = createElement(d.document, "b");
+    appendChild(d.root, a);
+    EXPECT_EQ(insertBefore(d.root, b, nullptr), b);  // a null reference child appends
+    release(a);
+    release(b);
+    EXPECT_EQ(getFirstChild(d.root), a);
+    EXPECT_EQ(getLastChild(d.root), b);
+    EXPECT_EQ(getNextSibling(a), b);
+    EXPECT_EQ(getPreviousSibling(b), a);
+    EXPECT_EQ(getPreviousSibling(a), nullptr);
+    EXPECT_EQ(getParentNode(a), d.root);
+    EXPECT_EQ(getParentNode(d.document), nullptr);
+    EXPECT_EQ(countReferences(a), 1);  // nothing above added a reference
+    EXPECT_EQ(hasChildNodes(d.root), 1);
+    EXPECT_EQ(hasChildNodes(a), 0);
+}
+
+TEST(NodeExports, TreeErrorsGiveNull) {
+    NewDocument d;
+    NewDocument other;
+    void* foreign = createElement(other.document, "f");
+    void* child = createElement(d.document, "c");
+    void* stray = createElement(d.document, "s");
+    appendChild(d.root, child);
+    void* text = createTextNode(d.document, "t");
+    EXPECT_EQ(appendChild(d.root, foreign), nullptr);       // wrong document
+    EXPECT_EQ(appendChild(child, d.root), nullptr);         // hierarchy
+    EXPECT_EQ(appendChild(text, child), nullptr);           // a leaf has no children
+    EXPECT_EQ(removeChild(d.root, stray), nullptr);         // not found
+    EXPECT_EQ(insertBefore(d.root, stray, text), nullptr);  // reference child not found
+    EXPECT_EQ(replaceChild(d.root, stray, text), nullptr);  // old child not found
+    EXPECT_EQ(setNodeValue(child, "v"), 0);                 // no value allowed
+    EXPECT_EQ(cloneNode(d.document, 1), nullptr);           // cannot be copied
+    EXPECT_EQ(getFirstChild(d.root), child);                // nothing changed
+    EXPECT_EQ(getNextSibling(child), nullptr);
+    release(text);
+    release(stray);
+    release(child);
+    release(foreign);
+}
+
+TEST(NodeExports, ReplaceAndRemoveReturnTheOldChild) {
+    NewDocument d;
+    void* oldChild = createElement(d.document, "old");
+    void* newChild = createElement(d.document, "new");
+    appendChild(d.root, oldChild);
+    release(oldChild);
+    EXPECT_EQ(replaceChild(d.root, newChild, oldChild), oldChild);
+    release(newChild);
+    EXPECT_EQ(getFirstChild(d.root), newChild);
+    EXPECT_EQ(getParentNode(oldChild), nullptr);
+    EXPECT_EQ(str(getNodeName(oldChild)), "old");  // kept alive by the document
+    EXPECT_EQ(removeChild(d.root, newChild), newChild);
+    EXPECT_EQ(hasChildNodes(d.root), 0);
+}
+
+TEST(NodeExports, CloneDeepFlagCountsByLowByte) {
+    NewDocument d;
+    void* text = createTextNode(d.document, "t");
+    appendChild(d.root, text);
+    release(text);
+    setAttribute(d.root, "a", "1");
+    struct Case {
+        int32_t deep;
+        bool children;
+    };
+    for (const Case c : {Case{0, false}, Case{1, true}, Case{0x100, false}, Case{0x101, true},
+                         Case{-1, true}, Case{0xFF00, false}}) {
+        SCOPED_TRACE(c.deep);
+        void* copy = cloneNode(d.root, c.deep);
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(countReferences(copy), 1);
+        EXPECT_EQ(getParentNode(copy), nullptr);
+        EXPECT_EQ(hasChildNodes(copy), c.children ? 1 : 0);
+        EXPECT_EQ(str(getAttribute(copy, "a")), "1");  // attributes are always copied
+        release(copy);
+    }
+}
+
+TEST(NodeExports, ChildListsAreNewAndLive) {
+    NewDocument d;
+    void* text = createTextNode(d.document, "t");
+    void* first = getChildNodes(d.root);
+    void* second = getChildNodes(d.root);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(countReferences(first), 1);
+    EXPECT_EQ(getLength2(first), 0);
+    appendChild(d.root, text);
+    EXPECT_EQ(getLength2(first), 1);  // live
+    EXPECT_EQ(item(first, 0), text);
+    EXPECT_EQ(item(first, 1), nullptr);
+    EXPECT_EQ(item(first, -1), nullptr);
+    void* leafList = getChildNodes(text);
+    ASSERT_NE(leafList, nullptr);
+    EXPECT_EQ(getLength2(leafList), 0);
+    EXPECT_EQ(item(leafList, 0), nullptr);
+    release(leafList);
+    release(second);
+    release(first);
+    release(text);
+}
+
+TEST(NodeExports, AttributeMapsOnlyForElements) {
+    NewDocument d;
+    void* text = createTextNode(d.document, "t");
+    EXPECT_EQ(getAttributes(text), nullptr);
+    EXPECT_EQ(hasAttributes(text), 0);
+    void* empty = getAttributes(d.root);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(getLength3(empty), 0);
+    void* again = getAttributes(d.root);
+    EXPECT_NE(again, empty);
+    setAttribute(d.root, "a", "1");
+    EXPECT_EQ(hasAttributes(d.root), 1);
+    EXPECT_EQ(getLength3(empty), 1);  // live
+    release(again);
+    release(empty);
+    release(text);
+}
+
+TEST(NodeExports, PrefixResultIsOverwrittenByTheNextCall) {
+    NewDocument d;
+    void* a = createElement(d.document, "a:b");
+    void* plain = createElement(d.document, "b");
+    void* pi = createProcessingInstruction(d.document, "x:y", "");
+    const char* first = getPrefix(a);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(std::string(first), "a");
+    const char* second = getPrefix(pi);
+    EXPECT_EQ(first, second);  // one buffer
+    EXPECT_STREQ(first, "x");
+    EXPECT_STREQ(getPrefix(plain), "");
+    EXPECT_STREQ(getPrefix(a), "a");
+    EXPECT_EQ(getPrefix(nullptr), nullptr);  // a failing call keeps the buffer
+    EXPECT_STREQ(first, "a");
+    release(pi);
+    release(plain);
+    release(a);
+}
+
+TEST(NodeExports, NormalizeAndIsSupported) {
+    NewDocument d;
+    for (const char* part : {"a", "b"}) {
+        void* text = createTextNode(d.document, part);
+        appendChild(d.root, text);
+        release(text);
+    }
+    EXPECT_EQ(normalize(d.root), 1);
+    void* merged = getFirstChild(d.root);
+    EXPECT_EQ(str(getData(merged)), "ab");
+    EXPECT_EQ(getNextSibling(merged), nullptr);
+    EXPECT_EQ(normalize(d.document), 1);
+    EXPECT_EQ(isSupported(d.root, "Core", "2.0"),
+              hasFeature(getImplementation(d.document), "Core", "2.0"));
+}
+
+TEST(NodeExports, EmptyTextArgumentIsPassedOn) {
+    NewDocument d;
+    EXPECT_EQ(setAttribute(d.root, "a", ""), 1);
+    EXPECT_EQ(hasAttribute(d.root, "a"), 1);
+    EXPECT_STREQ(getAttribute(d.root, "a"), "");
+    void* element = createElement(d.document, "");
+    ASSERT_NE(element, nullptr);
+    EXPECT_STREQ(getNodeName(element), "");
+    release(element);
+}
+
+TEST(NamedMapExports, AttributeMap) {
+    NewDocument d;
+    setAttribute(d.root, "a", "1");
+    setAttributeNS(d.root, "urn:u", "p:b", "2");
+    void* map = getAttributes(d.root);
+    EXPECT_EQ(getLength3(map), 2);
+    void* a = getNamedItem(map, "a");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(item2(map, 0), a);
+    EXPECT_EQ(item2(map, 2), nullptr);
+    EXPECT_EQ(item2(map, -1), nullptr);
+    EXPECT_EQ(getNamedItem(map, "missing"), nullptr);
+    void* b = getNamedItemNS(map, "urn:u", "b");
+    ASSERT_NE(b, nullptr);
+    EXPECT_STREQ(getValue(b), "2");
+
+    void* replacement = createAttribute(d.document, "a");
+    setValue(replacement, "new");
+    EXPECT_EQ(setNamedItem(map, replacement), a);  // the replaced one, removed
+    EXPECT_STREQ(getValue(a), "1");
+    EXPECT_EQ(getOwnerElement(replacement), d.root);
+    release(replacement);
+    EXPECT_EQ(removeNamedItem(map, "a"), replacement);
+    EXPECT_EQ(removeNamedItem(map, "a"), nullptr);
+    EXPECT_EQ(removeNamedItemNS(map, "urn:u", "b"), b);
+    EXPECT_EQ(getLength3(map), 0);
+
+    void* spaced = createAttributeNS(d.document, "urn:v", "q:c");
+    EXPECT_EQ(setNamedItemNS(map, spaced), nullptr);
+    EXPECT_STREQ(getAttributeNS(d.root, "urn:v", "c"), "");
+    release(spaced);
+    EXPECT_EQ(getLength3(map), 1);
+    void* text = createTextNode(d.document, "t");
+    EXPECT_EQ(setNamedItem(map, text), nullptr);  // only attributes belong in it
+    release(text);
+    release(map);
+}
