@@ -1,0 +1,241 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+
+#include "support/DomTesting.h"
+
+using namespace Tessel::XML;
+using namespace Tessel::XML::testing;
+
+namespace {
+
+using Log = std::vector<std::string>;
+
+// Records phase and current target, then runs an optional action.
+class PhaseListener : public EventListener {
+public:
+    PhaseListener(Log& log, std::string name) : m_log(log), m_name(std::move(name)) {}
+    void handleEvent(Event* event) override {
+        m_log.push_back(m_name + " phase=" + std::to_string(event->getEventPhase()) + " current=" +
+                        label(event->getCurrentTarget()) + " target=" + label(event->getTarget()));
+        if (action)
+            action(event);
+    }
+    std::function<void(Event*)> action;
+
+private:
+    Log& m_log;
+    std::string m_name;
+};
+
+// d holds e holds f.
+class Dispatch : public ::testing::Test {
+protected:
+    void SetUp() override {
+        d = newDocument();
+        e = d->createElement("e");
+        d->appendChild(e);
+        e->release();
+        f = d->createElement("f");
+        e->appendChild(f);
+        f->release();
+    }
+    void TearDown() override { d->release(); }
+
+    Document* d = nullptr;
+    Element* e = nullptr;
+    Element* f = nullptr;
+    Log log;
+};
+
+TEST_F(Dispatch, CaptureRunsFromTheRootDownThenBubbleUp) {
+    PhaseListener capture(log, "D-capture");
+    PhaseListener bubble(log, "E-bubble");
+    d->addEventListener(kDOMNodeInserted, &capture, true);
+    e->addEventListener(kDOMNodeInserted, &bubble, false);
+    Element* x = d->createElement("x");
+    e->appendChild(x);
+    x->release();
+    EXPECT_EQ(log, (Log{"D-capture phase=1 current=#document target=x",
+                        "E-bubble phase=3 current=e target=x"}));
+}
+
+TEST_F(Dispatch, NonBubblingEventsSkipAncestorsBubbleListeners) {
+    PhaseListener onDocument(log, "D");
+    d->addEventListener(kDOMNodeInsertedIntoDocument, &onDocument, false);
+    Element* x = d->createElement("x");
+    e->appendChild(x);
+    x->release();
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(Dispatch, TargetListenersRunWhateverTheirPhase) {
+    PhaseListener capturing(log, "capturing");
+    PhaseListener bubbling(log, "bubbling");
+    f->addEventListener("custom", &capturing, true);
+    f->addEventListener("custom", &bubbling, false);
+    Ref<Event> event(new Event("custom", nullptr, false, false));
+    EXPECT_FALSE(f->dispatchEvent(event));
+    EXPECT_EQ(log,
+              (Log{"capturing phase=2 current=f target=f", "bubbling phase=2 current=f target=f"}));
+    EXPECT_EQ(event->getTarget(), f);
+}
+
+TEST_F(Dispatch, FieldsKeepTheLastStep) {
+    Ref<Event> event(new Event("custom", nullptr, true, false));
+    f->dispatchEvent(event);
+    EXPECT_EQ(event->getEventPhase(), 3);
+    EXPECT_EQ(event->getCurrentTarget(), d);  // bubbling reached the root
+    Ref<Event> flat(new Event("custom", nullptr, false, false));
+    f->dispatchEvent(flat);
+    EXPECT_EQ(flat->getEventPhase(), 1);
+    EXPECT_EQ(flat->getCurrentTarget(), nullptr);
+}
+
+TEST_F(Dispatch, DuplicatesAreCalledTwiceAndRemovedOneAtATime) {
+    PhaseListener listener(log, "L");
+    f->addEventListener("t", &listener, false);
+    f->addEventListener("t", &listener, false);
+    Ref<Event> event(new Event("t", nullptr, false, false));
+    f->dispatchEvent(event);
+    EXPECT_EQ(log.size(), 2u);
+    f->removeEventListener("t", &listener, true);   // another phase: no match
+    f->removeEventListener("T", &listener, false);  // another type: no match
+    f->removeEventListener("t", &listener, false);
+    log.clear();
+    f->dispatchEvent(event);
+    EXPECT_EQ(log.size(), 1u);
+    f->removeEventListener("t", &listener, false);
+    f->removeEventListener("t", &listener, false);  // nothing left: no effect
+    e->removeEventListener("t", &listener, false);  // a node without list
+    log.clear();
+    f->dispatchEvent(event);
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(Dispatch, EmptyTypeIsRefusedUnlessSuspended) {
+    Ref<Event> event(new Event("", nullptr, true, false));
+    EXPECT_EQ(codeOf([&] { f->dispatchEvent(event); }), 0x442E);
+    d->suspendEvents();
+    EXPECT_TRUE(f->dispatchEvent(event));
+    EXPECT_TRUE(d->dispatchEvent(event));
+    d->resumeEvents();
+}
+
+TEST_F(Dispatch, ThrowingListenerDoesNotStopTheChange) {
+    PhaseListener thrower(log, "throws");
+    thrower.action = [](Event*) {
+        throw std::runtime_error("listener failure");
+    };
+    PhaseListener next(log, "next");
+    e->addEventListener(kDOMNodeInserted, &thrower, false);
+    e->addEventListener(kDOMNodeInserted, &next, false);
+    Element* x = d->createElement("x");
+    EXPECT_EQ(e->appendChild(x), x);
+    x->release();
+    EXPECT_EQ(log.size(), 2u);
+    EXPECT_EQ(e->getLastChild(), x);
+}
+
+TEST_F(Dispatch, StopAndCancelAreForListeners) {
+    PhaseListener stopper(log, "stop");
+    stopper.action = [](Event* event) {
+        event->stopPropagation();
+        event->preventDefault();
+    };
+    PhaseListener sameNode(log, "same node");
+    PhaseListener above(log, "above");
+    e->addEventListener("t", &stopper, true);
+    e->addEventListener("t", &sameNode, true);
+    d->addEventListener("t", &above, false);
+    Ref<Event> cancelable(new Event("t", nullptr, true, true));
+    EXPECT_TRUE(f->dispatchEvent(cancelable));
+    EXPECT_EQ(log,
+              (Log{"stop phase=1 current=e target=f", "same node phase=1 current=e target=f"}));
+    Ref<Event> plain(new Event("t", nullptr, true, false));
+    EXPECT_FALSE(f->dispatchEvent(plain));  // not cancelable: preventDefault does nothing
+}
+
+TEST_F(Dispatch, ListenerMayChangeTheTreeAndListeners) {
+    PhaseListener nested(log, "nested");
+    PhaseListener remover(log, "remover");
+    remover.action = [&](Event*) {
+        e->removeEventListener(kDOMNodeInserted, &remover, false);
+        e->removeEventListener(kDOMNodeInserted, &nested, false);
+        if (f->getParentNode() == e)
+            e->removeChild(f);  // fires its own events at once
+    };
+    e->addEventListener(kDOMNodeInserted, &remover, false);
+    e->addEventListener(kDOMNodeInserted, &nested, false);
+    EventRecorder recorder;
+    recorder.listenOn(d);
+    Element* x = d->createElement("x");
+    e->appendChild(x);
+    x->release();
+    EXPECT_EQ(recorder.take(), (Log{"DOMNodeInserted x related=e", "DOMNodeRemoved f related=e",
+                                    "DOMNodeRemovedFromDocument f", "DOMSubtreeModified e",
+                                    "DOMNodeInsertedIntoDocument x", "DOMSubtreeModified e"}));
+    EXPECT_EQ(childNames(e), "x");
+}
+
+TEST(CreateEvent, KnowsTheSevenMutationTypesOnly) {
+    Document* doc = newDocument();
+    for (const std::string* type :
+         {&kDOMSubtreeModified, &kDOMNodeInserted, &kDOMNodeRemoved, &kDOMNodeRemovedFromDocument,
+          &kDOMNodeInsertedIntoDocument, &kDOMAttrModified, &kDOMCharacterDataModified}) {
+        SCOPED_TRACE(*type);
+        Ref<Event> event(doc->createEvent(*type));
+        auto* mutation = dynamic_cast<MutationEvent*>(event.get());
+        ASSERT_NE(mutation, nullptr);
+        EXPECT_EQ(event->getType(), *type);
+        EXPECT_TRUE(event->getBubbles());
+        EXPECT_FALSE(event->getCancelable());
+        EXPECT_EQ(event->getTarget(), nullptr);
+        EXPECT_EQ(mutation->getRelatedNode(), nullptr);
+        EXPECT_EQ(mutation->getPrevValue(), "");
+        EXPECT_EQ(event->countReferences(), 1);
+    }
+    for (const char* type : {"MutationEvents", "Events", "domnodeinserted", ""})
+        EXPECT_EQ(codeOf([&] { Ref<Event>(doc->createEvent(type)); }), 0x4427);
+    doc->release();
+}
+
+TEST(SuspendEvents, SilencesTheWholeDocumentUntilResumed) {
+    Document* doc = newDocument();
+    EventRecorder recorder;
+    recorder.listenOn(doc);
+    Element* r = doc->createElement("r");
+    doc->suspendEvents();
+    doc->suspendEvents();
+    doc->appendChild(r);
+    r->setAttribute("a", "1");
+    doc->resumeEvents();
+    Text* t = doc->createTextNode("t");
+    r->appendChild(t);
+    t->release();
+    EXPECT_TRUE(recorder.log.empty());
+    doc->resumeEvents();
+    EXPECT_EQ(doc->getSuspendCount(), 0);
+    t->appendData("u");
+    EXPECT_EQ(recorder.take(), Log{"DOMCharacterDataModified #text'tu' 't'->'tu'"});
+    r->release();
+    doc->release();
+}
+
+TEST(AttributeEvents, TravelThroughTheOwnerElement) {
+    Document* doc = newDocument();
+    Element* r = doc->createElement("r");
+    doc->appendChild(r);
+    r->release();
+    r->setAttribute("a", "1");
+    Log log;
+    PhaseListener onElement(log, "element");
+    r->addEventListener("t", &onElement, false);
+    Ref<Event> event(new Event("t", nullptr, true, false));
+    r->getAttributeNode("a")->dispatchEvent(event);
+    EXPECT_EQ(log, Log{"element phase=3 current=r target=a"});
+    doc->release();
+}
+
+}  // namespace
