@@ -1,9 +1,11 @@
 # The Windows side of the export setup: the DLL's export table comes from a module-definition file
 # generated from src/export/exports.tsv, the list the Linux version script is made from too.
 #
-# Each .def line is "_name@N = name@N": on the left the exact name the host binds to, on the right
-# the compiler's stdcall symbol, written without the underscore that i386 COFF puts in front. No
-# dllexport and no --kill-at anywhere: either would add GCC's own spellings to the table.
+# Each .def line is "name@N == _name@N": first the compiler's stdcall symbol, written without the
+# underscore that i386 COFF puts in front, then after "==" the exact name in the export table. The
+# import library made with it resolves a C caller's getNodeName (COFF _getNodeName@4) to that
+# name too. An alias reads "duplicate@4 = addRef@4 == _duplicate@4". No dllexport and no
+# --kill-at anywhere: either would add GCC's own spellings to the table.
 
 set(TESSEL_EXPORT_LIST ${PROJECT_SOURCE_DIR}/src/export/exports.tsv)
 
@@ -61,8 +63,13 @@ function(tessel_write_def def_file dll_name)
                 set(target ${to})
             endif()
         endforeach()
+        string(SUBSTRING ${name} 1 -1 own)
         string(SUBSTRING ${target} 1 -1 symbol)
-        string(APPEND lines "    ${name} = ${symbol}\n")
+        if(own STREQUAL symbol)
+            string(APPEND lines "    ${own} == ${name}\n")
+        else()
+            string(APPEND lines "    ${own} = ${symbol} == ${name}\n")
+        endif()
     endforeach()
     # Rewritten only when the text changes, so an unchanged list relinks nothing.
     set(old "")

@@ -11,6 +11,7 @@ build=${TESSEL_WIN_BUILD:-$root/build/win32}
 deps=${TESSEL_WIN_DEPS:-$root/build/win32-expat}
 jobs=$(nproc 2>/dev/null || echo 2)
 started=$(date +%s)
+mkdir -p "$build"
 
 step() { echo "== win32: $* ($(($(date +%s) - started)) s)"; }
 fail() {
@@ -34,32 +35,40 @@ cmake -S "$root" -B "$build" -G Ninja \
     -Dexpat_DIR="$expat_dir" \
     -DTESSEL_WERROR=OFF \
     -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST \
-    >"$build.configure.log" 2>&1 || { cat "$build.configure.log"; fail "configure"; }
+    >"$build/configure.log" 2>&1 || { cat "$build/configure.log"; fail "configure"; }
 
 step "build"
-cmake --build "$build" -j "$jobs" >"$build.build.log" 2>&1 || {
-    grep -E "error|Error|FAILED" "$build.build.log" | head -n 60
-    fail "build (full log: $build.build.log)"
+cmake --build "$build" -j "$jobs" >"$build/build.log" 2>&1 || {
+    grep -E "error|Error|FAILED" "$build/build.log" | head -n 60
+    fail "build (full log: $build/build.log)"
 }
-warnings=$(grep -c "warning:" "$build.build.log" || true)
-[ "$warnings" -eq 0 ] || echo "win32: $warnings compiler warnings, see $build.build.log"
+warnings=$(grep -c "warning:" "$build/build.log" || true)
+[ "$warnings" -eq 0 ] || echo "win32: $warnings compiler warnings, see $build/build.log"
 
 step "tests under wine"
 # shellcheck source=wine-env.sh
 . "$root/scripts/windows/wine-env.sh"
 wine_session_start
 trap wine_session_end EXIT
+# Test code that needs a POSIX system stays out; the list names each test and why.
+skip=$(sed -e 's/#.*//' -e 's/[[:space:]]//g' -e '/^$/d' "$root/scripts/windows/posix-only-tests.txt" |
+    paste -sd '|' -)
+exclude=()
+if [ -n "$skip" ]; then
+    echo "win32: not run under wine (POSIX-only test code): ${skip//|/ }"
+    exclude=(-E "^(${skip//./\\.})\$")
+fi
 set +e
-ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 300 </dev/null 2>&1 |
-    tr -d '\r' >"$build.ctest.log"
+ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 300 "${exclude[@]}" </dev/null 2>&1 |
+    tr -d '\r' >"$build/ctest.log"
 rc=${PIPESTATUS[0]}
 set -e
 wine_session_end
 trap - EXIT
-cat "$build.ctest.log"
+cat "$build/ctest.log"
 
 # "N% tests passed, F tests failed out of T"
-summary=$(grep -E "tests passed, [0-9]+ tests? failed out of [0-9]+" "$build.ctest.log" | tail -n1 || true)
+summary=$(grep -E "tests passed, [0-9]+ tests? failed out of [0-9]+" "$build/ctest.log" | tail -n1 || true)
 total=$(sed -E 's/.*out of ([0-9]+).*/\1/' <<<"$summary")
 failed=$(sed -E 's/.*passed, ([0-9]+) tests? failed.*/\1/' <<<"$summary")
 if [ -z "$summary" ] || [ "${total:-0}" -eq 0 ]; then

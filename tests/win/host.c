@@ -592,6 +592,35 @@ static const char kStreamXml[] =
     "attribute(a,CDATA,1)comment(c)startCDATA()characters(d)endCDATA()characters(t)"             \
     "processingInstruction(pi,x)endElement(ur)endPrefixMapping(p)endDocument()"
 
+/* An external entity named by a path that starts with a backslash is opened as it is: the
+ * working folder on its drive. The entity is UTF-16 with Ctrl-Z and CR-LF bytes in it. */
+static void streamExternalEntity(struct recorder* r) {
+    static const char kEntity[] = "<i>" SAMPLE_TEXT "</i>";
+    char folder[MAX_PATH], xml[MAX_PATH + 128];
+    unsigned char bytes[256];
+    size_t length;
+    FILE* f;
+    DWORD n = GetCurrentDirectoryA(sizeof folder, folder);
+    check(n > 2 && n < sizeof folder && folder[1] == ':', "GetCurrentDirectory gives a drive path");
+    if (n <= 2 || n >= sizeof folder)
+        return;
+    bytes[0] = 0xFE;
+    bytes[1] = 0xFF;
+    length = 2 + toUtf16(kEntity, bytes + 2);
+    f = fopen("entity16.xml", "wb");
+    if (f != NULL) {
+        fwrite(bytes, 1, length, f);
+        fclose(f);
+    }
+    snprintf(xml, sizeof xml, "<!DOCTYPE r [<!ENTITY e SYSTEM \"%s\\entity16.xml\">]><r>&e;</r>",
+             folder + 2);
+    resetRecorder(r);
+    check(api.XMLStringToSAX(xml, r) == 1, "XMLStringToSAX with an external entity");
+    checkText("the external UTF-16 entity's events", r->log,
+              "setDocumentLocator(,)startDocument()startElement(r)startElement(i)"
+              "characters(" SAMPLE_TEXT ")endElement(i)endElement(r)endDocument()");
+}
+
 static void streamThroughCallbacks(void) {
     struct recorder r;
     uint32_t args[2], result = 0, popped;
@@ -614,6 +643,15 @@ static void streamThroughCallbacks(void) {
     resetRecorder(&r);
     check(api.XMLFileToSAX("stream.xml", &r) == 1, "XMLFileToSAX returns true");
     checkText("XMLFileToSAX events", r.log, "setDocumentLocator(,stream.xml)" STREAM_EVENTS);
+
+    /* utf16.xml, from the loading road, holds Ctrl-Z and CR-LF bytes in its UTF-16. */
+    resetRecorder(&r);
+    check(api.XMLFileToSAX("utf16.xml", &r) == 1, "XMLFileToSAX of the UTF-16 file");
+    checkText("XMLFileToSAX of the UTF-16 file: events", r.log,
+              "setDocumentLocator(,utf16.xml)startDocument()startElement(r)attribute(a,CDATA,1)"
+              "characters(" SAMPLE_TEXT ")endElement(r)endDocument()");
+
+    streamExternalEntity(&r);
 
     resetRecorder(&r);
     check(api.XMLFileToSAX("missing.xml", &r) == 0 && r.log[0] == '\0',
