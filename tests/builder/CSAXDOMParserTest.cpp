@@ -54,14 +54,14 @@ TEST(ParseNode, ReplaysEachNodeTypeInDocumentOrder) {
     const DocumentHolder document(load("<r a='1'><!--c--><![CDATA[x]]>t<?p d?></r>"));
     EXPECT_EQ(Replay().of(document.document), (Events{
                                                   "startDocument",
-                                                  "startElement ||r [||a CDATA=1]",
+                                                  "startElement |r|r [|a|a CDATA=1]",
                                                   "comment c",
                                                   "startCDATA",
                                                   "characters x",
                                                   "endCDATA",
                                                   "characters t",
                                                   "processingInstruction p d",
-                                                  "endElement ||r",
+                                                  "endElement |r|r",
                                                   "endDocument",
                                               }));
 }
@@ -69,13 +69,13 @@ TEST(ParseNode, ReplaysEachNodeTypeInDocumentOrder) {
 TEST(ParseNode, ElementAloneHasNoDocumentEvents) {
     const DocumentHolder document(load("<r><a>x</a><b/></r>"));
     Node* a = document->getDocumentElement()->getFirstChild();
-    EXPECT_EQ(Replay().of(a), (Events{"startElement ||a", "characters x", "endElement ||a"}));
+    EXPECT_EQ(Replay().of(a), (Events{"startElement |a|a", "characters x", "endElement |a|a"}));
 }
 
 TEST(ParseNode, WithoutLexicalHandlerCDATATextStillArrives) {
     const DocumentHolder document(load("<r><!--c--><![CDATA[x]]></r>"));
     EXPECT_EQ(Replay(false).of(document->getDocumentElement()),
-              (Events{"startElement ||r", "characters x", "endElement ||r"}));
+              (Events{"startElement |r|r", "characters x", "endElement |r|r"}));
 }
 
 TEST(ParseNode, NamespacedNamesAndDefaultedAttributesAsSpecified) {
@@ -100,8 +100,8 @@ TEST(ParseNode, NotationsComeOutInTheirPlace) {
                                                   "notationDecl n 'p' ''",
                                                   "notationDecl m '' 's'",
                                                   "comment c",
-                                                  "startElement ||r",
-                                                  "endElement ||r",
+                                                  "startElement |r|r",
+                                                  "endElement |r|r",
                                                   "endDocument",
                                               }));
 }
@@ -138,7 +138,7 @@ TEST(ParseNode, SilentKinds) {
     }
     // Inside an element the entity reference is skipped and the walk goes on past it.
     EXPECT_EQ(Replay().of(root),
-              (Events{"startElement ||r [||a CDATA=1]", "characters t", "endElement ||r"}));
+              (Events{"startElement |r|r [|a|a CDATA=1]", "characters t", "endElement |r|r"}));
     reference->release();
     text->release();
 }
@@ -153,10 +153,10 @@ TEST(ParseNode, WithoutHandlersWalksQuietly) {
 TEST(ParseNode, HandlerExceptionEndsTheWalkWithoutClosingEvents) {
     const DocumentHolder document(load("<r><a><b/></a><c/></r>"));
     Replay replay;
-    replay.recorder.throwAt = "startElement ||b";
+    replay.recorder.throwAt = "startElement |b|b";
     EXPECT_THROW(replay.source.parseNode(document.document), std::runtime_error);
-    EXPECT_EQ(replay.recorder.events, (Events{"startDocument", "startElement ||r",
-                                              "startElement ||a", "startElement ||b"}));
+    EXPECT_EQ(replay.recorder.events, (Events{"startDocument", "startElement |r|r",
+                                              "startElement |a|a", "startElement |b|b"}));
 }
 
 TEST(ParseNode, SameSourceReplaysAgain) {
@@ -164,8 +164,8 @@ TEST(ParseNode, SameSourceReplaysAgain) {
     Replay replay;
     replay.source.parseNode(document.document);
     EXPECT_EQ(replay.of(document.document),
-              (Events{"startDocument", "startElement ||r", "endElement ||r", "endDocument",
-                      "startDocument", "startElement ||r", "endElement ||r", "endDocument"}));
+              (Events{"startDocument", "startElement |r|r", "endElement |r|r", "endDocument",
+                      "startDocument", "startElement |r|r", "endElement |r|r", "endDocument"}));
 }
 
 TEST(SourceFeatures, NamespacePrefixesIsTheOppositeAndFixed) {
