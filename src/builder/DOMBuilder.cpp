@@ -164,20 +164,25 @@ Document* DOMBuilder::build(int namePoolSize, Parse&& runReader) {
     m_pending = PendingText::None;
     m_text.clear();
     m_namespaces = getFeature(kNamespaces);
-    try {
-        m_document->suspendEvents();
-        runReader();
-        flushText();
-        m_document->resumeEvents();
-        m_document->drainReleasePool();
-    } catch (...) {
-        // The half-built tree goes with the document; nothing may point into it afterwards.
-        m_document = nullptr;
-        m_parent = nullptr;
-        m_pending = PendingText::None;
-        m_text.clear();
-        throw;
-    }
+    // On a failed parse the half-built tree goes with the document, so nothing may point into
+    // it afterwards.
+    struct Forget {
+        DOMBuilder* builder;
+        ~Forget() {
+            if (builder == nullptr)
+                return;
+            builder->m_document = nullptr;
+            builder->m_parent = nullptr;
+            builder->m_pending = PendingText::None;
+            builder->m_text.clear();
+        }
+    } forget{this};
+    m_document->suspendEvents();
+    runReader();
+    flushText();
+    m_document->resumeEvents();
+    m_document->drainReleasePool();
+    forget.builder = nullptr;
     return document.take();
 }
 

@@ -14,6 +14,8 @@
 #include "dom/DocumentType.h"
 #include "dom/Element.h"
 #include "dom/NamedNodeMap.h"
+#include "sax/CEntityResolver.h"
+#include "sax/CErrorHandler.h"
 #include "sax/CInputSource.h"
 #include "support/BuilderTree.h"
 
@@ -377,6 +379,61 @@ TEST(Features, ExternalEntitiesOffRefusesTheReference) {
         EXPECT_THROW(buildFromText(builder, xml), CSAXParseException);
     }
     std::remove(path.c_str());
+}
+
+// Serves every external entity from memory and counts what it hands out and gets back.
+class MemoryResolver : public CEntityResolver {
+public:
+    std::vector<std::string> asked;
+    int released = 0;
+
+    CInputSource* resolveEntity(const std::string*, const std::string& systemId) override {
+        asked.push_back(systemId);
+        auto* source = new CInputSource(new std::istringstream("<e>from memory</e>"));
+        return source;
+    }
+    void releaseInputSource(CInputSource* source) override {
+        ++released;
+        delete source->getByteStream();
+        delete source;
+    }
+};
+
+class CountingErrors : public CErrorHandler {
+public:
+    std::vector<int> codes;
+    void warning(const CSAXParseException& e) override { codes.push_back(e.getCode()); }
+    void error(const CSAXParseException& e) override { codes.push_back(e.getCode()); }
+    void fatalError(const CSAXParseException& e) override { codes.push_back(e.getCode()); }
+};
+
+TEST(Handlers, EntityResolverReachesTheReader) {
+    DOMBuilder builder;
+    MemoryResolver resolver;
+    EXPECT_EQ(builder.getEntityResolver(), nullptr);
+    builder.setEntityResolver(&resolver);
+    EXPECT_EQ(builder.getEntityResolver(), &resolver);
+    const DocumentHolder document(
+        buildFromText(builder, "<!DOCTYPE r [<!ENTITY x SYSTEM 'x.xml'>]><r>a&x;b</r>"));
+    EXPECT_EQ(picture(document.document), "#document(r(\"a\" e(\"from memory\") \"b\"))");
+    EXPECT_EQ(resolver.asked.size(), 1u);
+    EXPECT_EQ(resolver.released, 1);
+}
+
+TEST(Handlers, ErrorHandlerReceivesTheError) {
+    DOMBuilder builder;
+    CountingErrors errors;
+    EXPECT_EQ(builder.getErrorHandler(), nullptr);
+    builder.setErrorHandler(&errors);
+    EXPECT_EQ(builder.getErrorHandler(), &errors);
+    // The handler takes the error instead of the caller; whatever the reader then does, the
+    // builder must neither crash nor leak.
+    try {
+        const DocumentHolder document(buildFromText(builder, "<r><a>t</b></r>"));
+    } catch (const CXMLException&) {
+    }
+    ASSERT_FALSE(errors.codes.empty());
+    EXPECT_EQ(errors.codes.front(), 0x4407);
 }
 
 }  // namespace
