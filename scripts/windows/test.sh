@@ -50,12 +50,12 @@ step "tests under wine"
 . "$root/scripts/windows/wine-env.sh"
 wine_session_start
 trap wine_session_end EXIT
-# Test code that needs a POSIX system stays out; the list names each test and why.
-skip=$(sed -e 's/#.*//' -e 's/[[:space:]]//g' -e '/^$/d' "$root/scripts/windows/posix-only-tests.txt" |
+# Tests whose code needs a POSIX or 64-bit system stay out; the list names each and why.
+skip=$(sed -e 's/#.*//' -e 's/[[:space:]]//g' -e '/^$/d' "$root/scripts/windows/linux-only-tests.txt" |
     paste -sd '|' -)
 exclude=()
 if [ -n "$skip" ]; then
-    echo "win32: not run under wine (POSIX-only test code): ${skip//|/ }"
+    echo "win32: not run under wine (see scripts/windows/linux-only-tests.txt): ${skip//|/ }"
     exclude=(-E "^(${skip//./\\.})\$")
 fi
 set +e
