@@ -18,6 +18,7 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
+#include "Breakdown.h"
 #include "Inputs.h"
 #include "tesselxml.h"
 
@@ -34,6 +35,8 @@ constexpr double kWalkBudgetMs = 20000;
 struct Options {
     double scale = 1.0;
     int repetitions = 5;
+    std::string profileMeasure;  // with --profile: only this tesselxml measure, for a profiler
+    std::string profileInput;
 };
 
 using Clock = std::chrono::steady_clock;
@@ -133,6 +136,7 @@ struct InputResult {
     std::size_t writtenTessel = 0, writtenLibxml = 0;
     double streamTessel = 0, streamExpat = 0;
     double memoryTessel = 0, memoryLibxml = 0;  // MB held after loading
+    double reader = 0, build = 0, destroy = 0;  // the load taken apart
 };
 
 struct WalkResult {
@@ -153,6 +157,25 @@ InputResult measureInput(const std::string& name, const std::string& text, const
     r.loadTessel = medianMs(reps, [&] { release(tesselLoad(text)); });
     r.loadExpat = medianMs(reps, [&] { expatParse(text); });
     r.loadLibxml = medianMs(reps, [&] { xmlFreeDoc(libxmlLoad(text)); });
+
+    r.reader = medianMs(reps, [&] { readWithEmptyHandlers(text); });
+    {
+        std::vector<double> build, destroy;
+        for (int i = 0; i <= reps; ++i) {
+            const Clock::time_point start = Clock::now();
+            void* doc = tesselLoad(text);
+            const Clock::time_point built = Clock::now();
+            release(doc);
+            if (i == 0)
+                continue;  // the warm-up
+            build.push_back(std::chrono::duration<double, std::milli>(built - start).count());
+            destroy.push_back(millisecondsSince(built));
+        }
+        std::sort(build.begin(), build.end());
+        std::sort(destroy.begin(), destroy.end());
+        r.build = build[build.size() / 2];
+        r.destroy = destroy[destroy.size() / 2];
+    }
 
     {
         void* doc = tesselLoad(text);
@@ -325,6 +348,18 @@ void printResults(const std::vector<InputResult>& inputs, const std::vector<Walk
                     r.memoryTessel / r.memoryLibxml);
     }
 
+    std::printf("\nWhere tesselxml's load goes, ms: expat alone; the library's SAX2 reader with "
+                "empty handlers (expat included);\nCreateDocument2 alone (reader and tree "
+                "building); release of the document\n");
+    std::printf("%-12s %9s %9s %9s %9s | %9s %9s %9s\n", "input", "expat", "reader", "build",
+                "release", "reader-", "build-", "release");
+    std::printf("%-12s %9s %9s %9s %9s | %9s %9s %9s\n", "", "", "", "", "", "expat", "reader",
+                "/expat");
+    for (const InputResult& r : inputs)
+        std::printf("%-12s %9.1f %9.1f %9.1f %9.1f | %9.1f %9.1f %9.2f\n", r.name.c_str(),
+                    r.loadExpat, r.reader, r.build, r.destroy, r.reader - r.loadExpat,
+                    r.build - r.reader, r.destroy / r.loadExpat);
+
     std::printf("\n%-26s %9s | %-28s | %-28s\n", "list walk", "nodes",
                 "build through the exports, ms", "walk with item, ms");
     std::printf("%-26s %9s | %9s %9s %8s | %9s %9s %8s\n", "", "", "tessel", "libxml2", "/lxml",
@@ -366,6 +401,34 @@ void printResults(const std::vector<InputResult>& inputs, const std::vector<Walk
                     r.writtenTessel, r.writtenLibxml);
 }
 
+int profileOne(const Options& options, const std::string& text) {
+    const Clock::time_point start = Clock::now();
+    if (options.profileMeasure == "load") {
+        for (int i = 0; i < options.repetitions; ++i)
+            release(tesselLoad(text));
+    } else if (options.profileMeasure == "write") {
+        void* doc = tesselLoad(text);
+        void* writer = CreateDOMWriter();
+        const Clock::time_point written = Clock::now();
+        for (int i = 0; i < options.repetitions; ++i)
+            if (writeNode(writer, doc) == nullptr)
+                throw std::runtime_error("tesselxml could not write a loaded input");
+        std::printf("write: %.1f ms per run\n", millisecondsSince(written) / options.repetitions);
+        DestroyDOMWriter(writer);
+        release(doc);
+        return 0;
+    } else if (options.profileMeasure == "stream") {
+        CSAXCallbacks callbacks{&kNoopTable};
+        for (int i = 0; i < options.repetitions; ++i)
+            XMLStringToSAX(text.c_str(), &callbacks);
+    } else {
+        throw std::runtime_error("no measure named " + options.profileMeasure);
+    }
+    std::printf("%s: %.1f ms per run\n", options.profileMeasure.c_str(),
+                millisecondsSince(start) / options.repetitions);
+    return 0;
+}
+
 Options parseOptions(int argc, char** argv) {
     Options options;
     for (int i = 1; i < argc; ++i) {
@@ -374,10 +437,19 @@ Options parseOptions(int argc, char** argv) {
             options.scale = std::atof(argv[++i]);
         } else if (arg == "--repetitions" && i + 1 < argc) {
             options.repetitions = std::atoi(argv[++i]);
+        } else if (arg == "--profile" && i + 2 < argc) {
+            options.profileMeasure = argv[++i];
+            options.profileInput = argv[++i];
         } else if (arg == "--help" || arg == "-h") {
-            std::printf("Usage: tessel_bench [--scale F] [--repetitions N]\n"
-                        "  --scale F        multiply every input size by F (default 1)\n"
-                        "  --repetitions N  timed runs per measure, median reported (default 5)\n");
+            std::printf(
+                "Usage: tessel_bench [--scale F] [--repetitions N] [--profile MEASURE INPUT]\n"
+                "  --scale F        multiply every input size by F (default 1)\n"
+                "  --repetitions N  timed runs per measure, median reported (default 5)\n"
+                "  --profile MEASURE INPUT\n"
+                "                   run only tesselxml's side of one measure (load, write, "
+                "stream)\n"
+                "                   on one input (records, text, namespaced, wide), N times,\n"
+                "                   for a profiler; prints nothing but the time\n");
             std::exit(0);
         } else {
             std::fprintf(stderr, "tessel_bench: unknown argument '%s'; try --help\n", arg.c_str());
@@ -398,17 +470,30 @@ int main(int argc, char** argv) {
     xmlInitParser();
     std::uintptr_t sink = 0;
     try {
-        std::fprintf(stderr, "generating inputs...\n");
-        const std::string records = recordsDocument(options.scale);
         const struct {
             const char* name;
-            std::string text;
-        } inputs[] = {
-            {"records", records},
-            {"text", textDocument(options.scale)},
-            {"namespaced", namespacedDocument(options.scale)},
-            {"wide", wideDocument(options.scale)},
+            std::string (*make)(double scale);
+        } makers[] = {
+            {"records", recordsDocument},
+            {"text", textDocument},
+            {"namespaced", namespacedDocument},
+            {"wide", wideDocument},
         };
+        if (!options.profileMeasure.empty()) {
+            for (const auto& maker : makers)
+                if (options.profileInput == maker.name)
+                    return profileOne(options, maker.make(options.scale));
+            throw std::runtime_error("no input named " + options.profileInput);
+        }
+        std::fprintf(stderr, "generating inputs...\n");
+        struct Input {
+            const char* name;
+            std::string text;
+        };
+        std::vector<Input> inputs;
+        for (const auto& maker : makers)
+            inputs.push_back({maker.name, maker.make(options.scale)});
+        const std::string& records = inputs.front().text;
         std::vector<InputResult> results;
         for (const auto& input : inputs) {
             std::fprintf(stderr, "measuring %s...\n", input.name);

@@ -63,7 +63,9 @@ if(LibXml2_FOUND)
     file(GLOB tessel_bench_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/bench/*.cpp)
     add_executable(tessel_bench ${tessel_bench_sources})
     target_include_directories(tessel_bench PRIVATE ${PROJECT_SOURCE_DIR}/include)
-    target_link_libraries(tessel_bench PRIVATE tesselxml EXPAT::EXPAT LibXml2::LibXml2)
+    # The SAX2 reader's own library too: the table that takes the load apart times the reader
+    # alone, which the C interface does not offer.
+    target_link_libraries(tessel_bench PRIVATE tesselxml tessel_sax EXPAT::EXPAT LibXml2::LibXml2)
     target_compile_definitions(tessel_bench PRIVATE TESSEL_BENCH_VERSION="${PROJECT_VERSION}")
     add_custom_target(bench
         COMMAND tessel_bench
