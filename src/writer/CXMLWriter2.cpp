@@ -12,9 +12,6 @@ namespace Tessel::XML {
 
 namespace {
 
-// Buffered output goes to the stream once it reaches this size.
-constexpr std::size_t kBlockSize = 64 * 1024;
-
 const char kXMLNamespace[] = "http://www.w3.org/XML/1998/namespace";
 const char kXMLNSNamespace[] = "http://www.w3.org/2000/xmlns/";
 
@@ -93,7 +90,9 @@ const char kTabs[] = "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t
 CXMLWriter2::CXMLWriter2(std::ostream& output, const std::string& encoding, bool writeDeclaration,
                          bool utf16, bool treeIsISO88591)
     : m_output(output), m_utf16(utf16), m_writeDeclaration(writeDeclaration), m_encoding(encoding),
-      m_transcoder(makeTranscoder(encoding, treeIsISO88591)), m_newLine("\r\n") {}
+      m_transcoder(makeTranscoder(encoding, treeIsISO88591)), m_newLine("\r\n"),
+      m_block(new char[kBlockSize]),
+      m_passThrough(dynamic_cast<NilTranscoder*>(m_transcoder.get()) != nullptr) {}
 
 CXMLWriter2::~CXMLWriter2() = default;
 
@@ -127,16 +126,24 @@ void CXMLWriter2::flush() {
 }
 
 void CXMLWriter2::writeBuffer() {
-    if (m_buffer.empty())
+    if (m_used == 0)
         return;
-    m_output.write(m_buffer.data(), static_cast<std::streamsize>(m_buffer.size()));
-    m_buffer.clear();
+    m_output.write(m_block.get(), static_cast<std::streamsize>(m_used));
+    m_used = 0;
+}
+
+void CXMLWriter2::emitLarge(const char* data, std::size_t length) {
+    writeBuffer();
+    if (length < kBlockSize) {
+        std::memcpy(m_block.get(), data, length);
+        m_used = length;
+    } else {
+        m_output.write(data, static_cast<std::streamsize>(length));
+    }
 }
 
 // A stream with only its fail bit set refuses every write as well, so it counts as failed too.
 void CXMLWriter2::checkStream() {
-    if (m_buffer.size() >= kBlockSize)
-        writeBuffer();
     if (m_output.fail())
         fail(XML_ERR_GENERAL);
 }
@@ -144,10 +151,6 @@ void CXMLWriter2::checkStream() {
 void CXMLWriter2::fail(int code, const std::string& detail) {
     writeBuffer();  // what was emitted before the fault stays in the output
     throw CXMLException(code, detail);
-}
-
-void CXMLWriter2::emit(const char* data, std::size_t length) {
-    m_transcoder->transcodeRun(data, length, m_buffer);
 }
 
 void CXMLWriter2::emitEscaped(const char* data, std::size_t length, const std::uint8_t* table) {
@@ -190,7 +193,7 @@ void CXMLWriter2::emitCDATAText(const char* data, std::size_t length) {
 }
 
 // Written past the transcoder: FE FF is U+FEFF in the big-endian UTF-16 that follows.
-void CXMLWriter2::emitByteOrderMark() { m_buffer.append("\xFE\xFF", 2); }
+void CXMLWriter2::emitByteOrderMark() { emitRaw("\xFE\xFF", 2); }
 
 void CXMLWriter2::closeStartTag() {
     if (m_startTagOpen) {

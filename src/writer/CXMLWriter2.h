@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -120,7 +121,25 @@ private:
         std::string uri;
     };
 
-    void emit(const char* data, std::size_t length);
+    // Bytes already in the output encoding, straight into the block.
+    void emitRaw(const char* data, std::size_t length) {
+        if (length <= kBlockSize - m_used) {
+            std::memcpy(m_block.get() + m_used, data, length);
+            m_used += length;
+        } else {
+            emitLarge(data, length);
+        }
+    }
+    void emitLarge(const char* data, std::size_t length);
+    void emit(const char* data, std::size_t length) {
+        if (m_passThrough) {
+            emitRaw(data, length);
+        } else {
+            m_scratch.clear();
+            m_transcoder->transcodeRun(data, length, m_scratch);
+            emitRaw(m_scratch.data(), m_scratch.size());
+        }
+    }
     void emit(const std::string& text) { emit(text.data(), text.size()); }
     template <std::size_t N>
     void emitLiteral(const char (&text)[N]) {
@@ -165,8 +184,15 @@ private:
     std::string m_newLine;
     bool m_startTagOpen = false;
 
-    // Output not yet handed to the stream.
-    std::string m_buffer;
+    // Output not yet handed to the stream: the first m_used bytes of the block. Markup comes in
+    // pieces of a few bytes, so they are copied in place rather than appended to a string.
+    static constexpr std::size_t kBlockSize = 64 * 1024;
+    std::unique_ptr<char[]> m_block;
+    std::size_t m_used = 0;
+    // The transcoder changes nothing: its output is its input, so it is skipped.
+    bool m_passThrough;
+    // The transcoder's output for one piece.
+    std::string m_scratch;
     // Trailing ']' bytes (0 to 2) of the open CDATA section, so a "]]>" cut between two
     // character runs is split as well.
     int m_cdataBrackets = 0;
