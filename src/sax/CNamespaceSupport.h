@@ -1,8 +1,10 @@
 // sax/CNamespaceSupport.h
 #pragma once
 
+#include <deque>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace Tessel::XML {
@@ -34,7 +36,18 @@ public:
 
 private:
     using Context = std::multimap<std::string, std::string>;
-    std::vector<Context> m_contexts;
+    using Binding = Context::value_type;
+    // Where a prefix or URI is bound: the context's index and the binding, innermost last.
+    // They let a lookup go straight to the innermost context that binds the name instead of
+    // walking every context, so deep documents stay linear.
+    using Index =
+        std::unordered_map<std::string, std::vector<std::pair<std::size_t, const Binding*>>>;
+
+    // A deque keeps the bindings in place while contexts come and go, so the indexes can point
+    // at them.
+    std::deque<Context> m_contexts;
+    Index m_byPrefix;
+    Index m_byURI;
 };
 
 }  // namespace Tessel::XML

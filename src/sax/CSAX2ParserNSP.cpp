@@ -12,6 +12,11 @@ CSAX2ParserNSP::~CSAX2ParserNSP() = default;
 
 std::string CSAX2ParserNSP::elementQName(const std::string& uri,
                                          const std::string& localName) const {
+    // Only the default namespace can be bound to the empty URI (expat refuses to undeclare a
+    // named prefix), so the lookup could only find the empty prefix; skipping it keeps a deep
+    // document with declarations on every level linear.
+    if (uri.empty())
+        return localName;
     const std::string& prefix = m_namespaces.getPrefix(uri);
     return prefix.empty() ? localName : prefix + ":" + localName;
 }
@@ -20,8 +25,10 @@ std::string CSAX2ParserNSP::attributeQName(const std::string& uri,
                                            const std::string& localName) const {
     // The default namespace never applies to attributes, so a namespaced attribute named
     // without a prefix would read back in no namespace; its own prefix is still in scope.
+    if (uri.empty())
+        return localName;
     const std::string* prefix = &m_namespaces.getPrefix(uri);
-    if (prefix->empty() && !uri.empty())
+    if (prefix->empty())
         prefix = &m_namespaces.getAttributePrefix(uri);
     return prefix->empty() ? localName : *prefix + ":" + localName;
 }

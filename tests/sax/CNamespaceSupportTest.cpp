@@ -74,6 +74,23 @@ TEST(NamespaceSupport, GetPrefixIgnoresShadowingButAttributePrefixDoesNot) {
     EXPECT_EQ(ns.getAttributePrefix("none"), "");
 }
 
+TEST(NamespaceSupport, OuterBindingsStayCheapToFindUnderDeepNesting) {
+    // One lookup per level of the outermost binding: linear, not quadratic, in the depth.
+    CNamespaceSupport ns;
+    const int depth = 100000;
+    for (int i = 0; i < depth; ++i) {
+        ns.pushContext();
+        ns.declarePrefix("p", "u" + std::to_string(i));
+        ASSERT_EQ(ns.getPrefix(kXmlNamespace), "xml");
+        ASSERT_EQ(ns.getAttributePrefix("u0"), i == 0 ? "p" : "");
+    }
+    EXPECT_EQ(ns.getURI("p"), "u99999");
+    for (int i = 0; i < depth; ++i)
+        ns.popContext();
+    EXPECT_EQ(ns.getURI("p"), "");
+    EXPECT_EQ(ns.getURI("xml"), kXmlNamespace);
+}
+
 TEST(NamespaceSupport, PopOnEmptyStackDoesNothing) {
     CNamespaceSupport ns;
     ns.popContext();

@@ -6,6 +6,7 @@
 #include <functional>
 #include <sstream>
 
+#include <expat.h>
 #include <gtest/gtest.h>
 
 #include "sax/CInputSource.h"
@@ -176,16 +177,29 @@ TEST(Sax2Reader, IsoFilterMarksDefaultedAttributesSpecified) {
 
 TEST(Sax2Reader, DeepDocumentsNeedNoStack) {
     const int depth = 100000;
-    for (Mode mode : {Mode::Plain, Mode::Prefixes}) {
+    const struct {
+        Mode mode;
+        const char* open;
+        const char* close;
+        const char* lastEnd;
+    } cases[] = {
+        {Mode::Plain, "<p:e xmlns:p='u'>", "</p:e>", "end(,,p:e)"},
+        {Mode::Prefixes, "<p:e xmlns:p='u'>", "</p:e>", "end(u,e,p:e)"},
+        // Names in no namespace under ever more declarations.
+        {Mode::Prefixes, "<e xmlns:p='u'>", "</e>", "end(,e,e)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.open);
         std::string xml;
         for (int i = 0; i < depth; ++i)
-            xml += "<p:e xmlns:p='u'>";
+            xml += c.open;
         for (int i = 0; i < depth; ++i)
-            xml += "</p:e>";
-        Reader r(mode);
+            xml += c.close;
+        Reader r(c.mode);
         r.parse(xml);
-        ASSERT_EQ(r.rec.log.size(), 2u + 4u * depth + 1u - (mode == Mode::Plain ? 2u * depth : 0));
-        EXPECT_EQ(r.rec.log[r.rec.log.size() - 2], mode == Mode::Plain ? "end(,,p:e)" : "unmap(p)");
+        const std::size_t perLevel = c.mode == Mode::Plain ? 2 : 4;
+        ASSERT_EQ(r.rec.log.size(), 3 + perLevel * depth);
+        EXPECT_EQ(r.rec.log[r.rec.log.size() - (c.mode == Mode::Plain ? 2 : 3)], c.lastEnd);
     }
 }
 
@@ -372,6 +386,26 @@ TEST_P(Sax2ExpatErrors, CarryTheirMessage) {
 
 INSTANTIATE_TEST_SUITE_P(Expat, Sax2ExpatErrors, ::testing::ValuesIn(kExpatErrors),
                          [](const auto& c) { return std::string(c.param.label); });
+
+TEST(Sax2Errors, EntityAmplificationEndsTheParse) {
+    std::string dtd = "<!DOCTYPE a [<!ENTITY e0 'xxxxxxxxxxxxxxxxxxxxxxxxxxxxxx'>";
+    for (int i = 1; i < 10; ++i) {
+        dtd += "<!ENTITY e" + std::to_string(i) + " '";
+        for (int k = 0; k < 10; ++k)
+            dtd += "&e" + std::to_string(i - 1) + ";";
+        dtd += "'>";
+    }
+    CSAX2Parser reader;
+    std::istringstream in(dtd + "]><a>&e9;</a>");
+    CInputSource source(&in);
+    try {
+        reader.parse(source);
+        FAIL() << "no exception";
+    } catch (const CSAXParseException& e) {
+        EXPECT_EQ(e.getCode(), 0x4402);
+        EXPECT_EQ(e.getDetail(), XML_ErrorString(XML_ERROR_AMPLIFICATION_LIMIT_BREACH));
+    }
+}
 
 TEST(Sax2Errors, MissingFileThrowsBeforeAnyEvent) {
     Reader r;
