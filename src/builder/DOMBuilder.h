@@ -40,8 +40,8 @@ public:
     virtual bool getFeature(const std::string& name);
     virtual bool canSetFeature(const std::string& name, bool value);  // value is ignored
     // A new document (one reference, the caller's), or an exception: the reader's for missing
-    // files and malformed input, CXMLException(0x441D) for a full name pool. A failed parse
-    // leaves nothing behind. namePoolSize must be at least 1 (else DOMException(INDEX_SIZE_ERR)).
+    // files and malformed input, CXMLException(0x441D) for a full name pool and for a
+    // namePoolSize below 1. A failed parse leaves nothing behind.
     virtual Document* parseURI(const std::string& systemId, int namePoolSize);
     virtual Document* parse(CInputSource& source, int namePoolSize);
     virtual CEntityResolver* getEntityResolver();

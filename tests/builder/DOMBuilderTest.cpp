@@ -223,6 +223,21 @@ TEST(ParseURI, ReadsTheNamedFile) {
     std::remove(path.c_str());
 }
 
+TEST(ParseURI, MalformedFileRaisesWithItsSystemId) {
+    const std::string path = ::testing::TempDir() + "builder-malformed.xml";
+    std::ofstream(path, std::ios::binary) << "<r>\n<a></r>";
+    DOMBuilder builder;
+    try {
+        builder.parseURI(path, 7);
+        FAIL() << "no exception";
+    } catch (const CSAXParseException& e) {
+        EXPECT_EQ(e.getCode(), XML_ERR_TAG_MISMATCH);
+        EXPECT_EQ(e.getSystemId(), path);
+        EXPECT_EQ(e.getLineNumber(), 2);
+    }
+    std::remove(path.c_str());
+}
+
 TEST(ParseURI, MissingFileRaisesTheReadersException) {
     DOMBuilder builder;
     try {
