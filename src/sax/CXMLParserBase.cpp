@@ -120,17 +120,16 @@ CXMLParserBase::CXMLParserBase(const char* encoding)
 CXMLParserBase::~CXMLParserBase() {
     if (m_parser != nullptr)
         XML_ParserFree(m_parser);
-    delete[] m_buffer;
 }
 
 void CXMLParserBase::parseByteStream(std::istream& stream) {
     createParser();
-    parseLoop(m_parser, stream, m_buffer);
+    parseLoop(m_parser, stream, m_buffer.get());
 }
 
 void CXMLParserBase::parseCharacterStream(std::istream& stream) {
     createParser();
-    parseLoop(m_parser, stream, m_buffer);
+    parseLoop(m_parser, stream, m_buffer.get());
 }
 
 void CXMLParserBase::rethrowPending() {

@@ -3,6 +3,7 @@
 
 #include <exception>
 #include <istream>
+#include <memory>
 #include <string>
 
 #include <expat.h>
@@ -122,7 +123,7 @@ private:
     friend struct ExpatCallbacks;
 
     XML_Parser m_parser = nullptr;
-    char* m_buffer;
+    std::unique_ptr<char[]> m_buffer;
     bool m_noEncoding;
     std::string m_encoding;
     char m_namespaceSeparator = '\0';

@@ -132,6 +132,15 @@ TEST(Sax1Parser, CharacterStreamWinsOverByteStream) {
     EXPECT_EQ(p.rec.log.at(2), "start(characters)[]");
 }
 
+TEST(Sax1Parser, SourceEncodingPlaysNoPart) {
+    Parser p;
+    std::istringstream in("<a>\xC3\xA9</a>");
+    CInputSource source(&in);
+    source.setEncoding("ISO-8859-1");
+    p.parser.parse(source);
+    EXPECT_EQ(p.rec.text, "\xC3\xA9");
+}
+
 TEST(Sax1Parser, LocatorReportsTheSourceIdentifiers) {
     Parser p;
     std::istringstream in("<a/>");
