@@ -244,7 +244,9 @@ void DOMBuilder::startElement(const std::string& uri, const std::string&, const 
 
 void DOMBuilder::endElement(const std::string&, const std::string&, const std::string&) {
     endTextBeforeElementBoundary();
-    m_parent = m_parent->parentLink();
+    // The reader never closes more than it opened; should it, the document stays the parent.
+    if (m_parent != m_document)
+        m_parent = m_parent->parentLink();
 }
 
 void DOMBuilder::characters(const char* ch, int start, int length) {
