@@ -45,17 +45,29 @@ double millisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-// One untimed run to warm caches and the allocator, then the median of the timed ones.
-double medianMs(int repetitions, const std::function<void()>& body) {
-    body();
-    std::vector<double> times;
-    for (int i = 0; i < repetitions; ++i) {
-        const Clock::time_point start = Clock::now();
-        body();
-        times.push_back(millisecondsSince(start));
-    }
+double median(std::vector<double> times) {
     std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return times.empty() ? 0 : times[times.size() / 2];
+}
+
+// Each body once untimed to warm caches and the allocator, then rounds of every body in turn;
+// the median time of each body.
+std::vector<double> interleavedMedians(int repetitions,
+                                       const std::vector<std::function<void()>>& bodies) {
+    for (const auto& body : bodies)
+        body();
+    std::vector<std::vector<double>> times(bodies.size());
+    for (int round = 0; round < repetitions; ++round) {
+        for (std::size_t i = 0; i < bodies.size(); ++i) {
+            const Clock::time_point start = Clock::now();
+            bodies[i]();
+            times[i].push_back(millisecondsSince(start));
+        }
+    }
+    std::vector<double> medians;
+    for (auto& t : times)
+        medians.push_back(median(t));
+    return medians;
 }
 
 // Heap bytes in use right now; single-threaded, so the main arena and mmapped blocks are all.
@@ -154,59 +166,67 @@ InputResult measureInput(const std::string& name, const std::string& text, const
     r.megabytes = static_cast<double>(text.size()) / (1024.0 * 1024.0);
     const int reps = options.repetitions;
 
-    r.loadTessel = medianMs(reps, [&] { release(tesselLoad(text)); });
-    r.loadExpat = medianMs(reps, [&] { expatParse(text); });
-    r.loadLibxml = medianMs(reps, [&] { xmlFreeDoc(libxmlLoad(text)); });
-
-    r.reader = medianMs(reps, [&] { readWithEmptyHandlers(text); });
-    {
-        std::vector<double> build, destroy;
-        for (int i = 0; i <= reps; ++i) {
-            const Clock::time_point start = Clock::now();
-            void* doc = tesselLoad(text);
-            const Clock::time_point built = Clock::now();
-            release(doc);
-            if (i == 0)
-                continue;  // the warm-up
-            build.push_back(std::chrono::duration<double, std::milli>(built - start).count());
-            destroy.push_back(millisecondsSince(built));
-        }
-        std::sort(build.begin(), build.end());
-        std::sort(destroy.begin(), destroy.end());
-        r.build = build[build.size() / 2];
-        r.destroy = destroy[destroy.size() / 2];
-    }
+    // The contenders run in turns, so a change in the machine's load falls on all of them.
+    std::vector<double> build, destroy;
+    bool warm = false;
+    const std::vector<double> load = interleavedMedians(
+        reps,
+        {[&] { release(tesselLoad(text)); }, [&] { expatParse(text); },
+         [&] { xmlFreeDoc(libxmlLoad(text)); }, [&] { readWithEmptyHandlers(text); },
+         [&] {
+             const Clock::time_point start = Clock::now();
+             void* doc = tesselLoad(text);
+             const Clock::time_point built = Clock::now();
+             release(doc);
+             if (warm) {
+                 build.push_back(std::chrono::duration<double, std::milli>(built - start).count());
+                 destroy.push_back(millisecondsSince(built));
+             }
+             warm = true;
+         }});
+    r.loadTessel = load[0];
+    r.loadExpat = load[1];
+    r.loadLibxml = load[2];
+    r.reader = load[3];
+    r.build = median(build);
+    r.destroy = median(destroy);
 
     {
         void* doc = tesselLoad(text);
         void* writer = CreateDOMWriter();
-        r.writeTessel = medianMs(reps, [&] {
-            const char* out = writeNode(writer, doc);
-            if (out == nullptr)
-                throw std::runtime_error("tesselxml could not write a loaded input");
-            r.writtenTessel = std::strlen(out);
-        });
+        xmlDocPtr xdoc = libxmlLoad(text);
+        const std::vector<double> write = interleavedMedians(
+            reps, {[&] {
+                       const char* out = writeNode(writer, doc);
+                       if (out == nullptr)
+                           throw std::runtime_error("tesselxml could not write a loaded input");
+                       r.writtenTessel = std::strlen(out);
+                   },
+                   [&] {
+                       xmlChar* out = nullptr;
+                       int size = 0;
+                       xmlDocDumpMemory(xdoc, &out, &size);
+                       r.writtenLibxml = static_cast<std::size_t>(size);
+                       xmlFree(out);
+                   }});
+        r.writeTessel = write[0];
+        r.writeLibxml = write[1];
+        xmlFreeDoc(xdoc);
         DestroyDOMWriter(writer);
         release(doc);
     }
-    {
-        xmlDocPtr doc = libxmlLoad(text);
-        r.writeLibxml = medianMs(reps, [&] {
-            xmlChar* out = nullptr;
-            int size = 0;
-            xmlDocDumpMemory(doc, &out, &size);
-            r.writtenLibxml = static_cast<std::size_t>(size);
-            xmlFree(out);
-        });
-        xmlFreeDoc(doc);
-    }
 
     CSAXCallbacks callbacks{&kNoopTable};
-    r.streamTessel = medianMs(reps, [&] {
-        if (!XMLStringToSAX(text.c_str(), &callbacks))
-            throw std::runtime_error("tesselxml could not stream a generated input");
-    });
-    r.streamExpat = r.loadExpat;  // the same floor: expat with empty handlers
+    const std::vector<double> stream = interleavedMedians(
+        reps, {[&] {
+                   if (!XMLStringToSAX(text.c_str(), &callbacks))
+                       throw std::runtime_error("tesselxml could not stream a generated input");
+               },
+               [&] {
+                   expatParse(text);
+               }});
+    r.streamTessel = stream[0];
+    r.streamExpat = stream[1];
 
     {
         const std::size_t before = heapInUse();
@@ -328,8 +348,9 @@ const char* verdict(bool met) { return met ? "met" : "MISSED"; }
 
 void printResults(const std::vector<InputResult>& inputs, const std::vector<WalkResult>& walks,
                   const Options& options) {
-    std::printf("\ntesselxml %s benchmark: median of %d runs after one warm-up, scale %g\n",
-                TESSEL_BENCH_VERSION, options.repetitions, options.scale);
+    std::printf(
+        "\ntesselxml %s benchmark: median of %d interleaved rounds after one warm-up, scale %g\n",
+        TESSEL_BENCH_VERSION, options.repetitions, options.scale);
     std::printf("expat %s (namespace processing, empty handlers, 4096-byte chunks); libxml2 %s\n\n",
                 XML_ExpatVersion(), LIBXML_DOTTED_VERSION);
 
