@@ -15,6 +15,11 @@ file(CONFIGURE OUTPUT ${_tessel_generated}/ExportNames.inc CONTENT "${_tessel_na
 
 file(GLOB _tessel_export_test_sources CONFIGURE_DEPENDS
      ${PROJECT_SOURCE_DIR}/tests/export/*.cpp)
+if(WIN32)
+    # The symbol table and the dlopen host are the ELF build's; a DLL's exports are checked by
+    # the Windows build's own tests.
+    list(FILTER _tessel_export_test_sources EXCLUDE REGEX "ExportSymbolsTest\\.cpp$")
+endif()
 add_executable(export_tests ${_tessel_export_test_sources})
 target_include_directories(export_tests PRIVATE ${_tessel_generated} ${PROJECT_SOURCE_DIR}/tests)
 target_link_libraries(export_tests PRIVATE tesselxml GTest::gtest_main ${CMAKE_DL_LIBS})
@@ -23,6 +28,10 @@ target_compile_definitions(export_tests PRIVATE
     TESSEL_TEST_DATA_DIR="${CMAKE_CURRENT_BINARY_DIR}/export_test_data")
 file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/export_test_data)
 gtest_discover_tests(export_tests DISCOVERY_TIMEOUT 60)
+
+if(WIN32)
+    return()
+endif()
 
 add_executable(export_c_host ${PROJECT_SOURCE_DIR}/tests/export/CHost.c)
 target_include_directories(export_c_host PRIVATE ${PROJECT_SOURCE_DIR}/include ${_tessel_generated})

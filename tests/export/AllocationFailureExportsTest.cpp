@@ -86,16 +86,7 @@ TEST(AllocationFailure, Writing) {
 }
 
 TEST(AllocationFailure, Streaming) {
-    // A host that counts without allocating.
-    struct Host {
-        const CSAXCallbackTable* table;
-        int elements;
-    };
-    CSAXCallbackTable table = {};
-    table.startElement = [](void* self, const char*) {
-        ++static_cast<Host*>(self)->elements;
-    };
-    Host host = {&table, 0};
+    exporttest::ElementCounter host;
     failEachAllocation(
         [&] {
             host.elements = 0;

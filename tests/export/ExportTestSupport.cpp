@@ -25,49 +25,93 @@ void log(void* self, const std::string& entry, std::initializer_list<const char*
     static_cast<Recorder*>(self)->events.push_back(line);
 }
 
+// One entry per callback, in the calling convention of the exports.
+#define TESSEL_RECORD0(entry)                                                                      \
+    void TESSEL_CALL on_##entry(void* s) { log(s, #entry, {}); }
+#define TESSEL_RECORD1(entry)                                                                      \
+    void TESSEL_CALL on_##entry(void* s, const char* a) { log(s, #entry, {a}); }
+#define TESSEL_RECORD2(entry)                                                                      \
+    void TESSEL_CALL on_##entry(void* s, const char* a, const char* b) { log(s, #entry, {a, b}); }
+#define TESSEL_RECORD3(entry)                                                                      \
+    void TESSEL_CALL on_##entry(void* s, const char* a, const char* b, const char* c) {            \
+        log(s, #entry, {a, b, c});                                                                 \
+    }
+#define TESSEL_RECORD4(entry)                                                                      \
+    void TESSEL_CALL on_##entry(void* s, const char* a, const char* b, const char* c,              \
+                                const char* d) {                                                   \
+        log(s, #entry, {a, b, c, d});                                                              \
+    }
+TESSEL_RECORD2(setDocumentLocator)
+TESSEL_RECORD3(notationDecl)
+TESSEL_RECORD4(unparsedEntityDecl)
+TESSEL_RECORD0(startDocument)
+TESSEL_RECORD0(endDocument)
+TESSEL_RECORD1(startElement)
+TESSEL_RECORD3(attribute)
+TESSEL_RECORD1(endElement)
+TESSEL_RECORD1(characters)
+TESSEL_RECORD1(ignorableWhitespace)
+TESSEL_RECORD2(processingInstruction)
+TESSEL_RECORD1(warning)
+TESSEL_RECORD1(error)
+TESSEL_RECORD1(fatalError)
+TESSEL_RECORD3(startDTD)
+TESSEL_RECORD0(endDTD)
+TESSEL_RECORD1(startEntity)
+TESSEL_RECORD1(endEntity)
+TESSEL_RECORD0(startCDATA)
+TESSEL_RECORD0(endCDATA)
+TESSEL_RECORD1(comment)
+TESSEL_RECORD2(startPrefixMapping)
+TESSEL_RECORD1(endPrefixMapping)
+
 const CSAXCallbackTable kRecorderTable = {
-    [](void* s, const char* a, const char* b) {
-        log(s, "setDocumentLocator", {a, b});
-    },
-    [](void* s, const char* a, const char* b, const char* c) {
-        log(s, "notationDecl", {a, b, c});
-    },
-    [](void* s, const char* a, const char* b, const char* c, const char* d) {
-        log(s, "unparsedEntityDecl", {a, b, c, d});
-    },
-    [](void* s) { log(s, "startDocument", {}); },
-    [](void* s) { log(s, "endDocument", {}); },
-    [](void* s, const char* a) { log(s, "startElement", {a}); },
-    [](void* s, const char* a, const char* b, const char* c) {
-        log(s, "attribute", {a, b, c});
-    },
-    [](void* s, const char* a) { log(s, "endElement", {a}); },
-    [](void* s, const char* a) { log(s, "characters", {a}); },
-    [](void* s, const char* a) { log(s, "ignorableWhitespace", {a}); },
-    [](void* s, const char* a, const char* b) {
-        log(s, "processingInstruction", {a, b});
-    },
-    [](void* s, const char* a) { log(s, "warning", {a}); },
-    [](void* s, const char* a) { log(s, "error", {a}); },
-    [](void* s, const char* a) { log(s, "fatalError", {a}); },
-    [](void* s, const char* a, const char* b, const char* c) {
-        log(s, "startDTD", {a, b, c});
-    },
-    [](void* s) { log(s, "endDTD", {}); },
-    [](void* s, const char* a) { log(s, "startEntity", {a}); },
-    [](void* s, const char* a) { log(s, "endEntity", {a}); },
-    [](void* s) { log(s, "startCDATA", {}); },
-    [](void* s) { log(s, "endCDATA", {}); },
-    [](void* s, const char* a) { log(s, "comment", {a}); },
-    [](void* s, const char* a, const char* b) {
-        log(s, "startPrefixMapping", {a, b});
-    },
-    [](void* s, const char* a) { log(s, "endPrefixMapping", {a}); },
+    on_setDocumentLocator,
+    on_notationDecl,
+    on_unparsedEntityDecl,
+    on_startDocument,
+    on_endDocument,
+    on_startElement,
+    on_attribute,
+    on_endElement,
+    on_characters,
+    on_ignorableWhitespace,
+    on_processingInstruction,
+    on_warning,
+    on_error,
+    on_fatalError,
+    on_startDTD,
+    on_endDTD,
+    on_startEntity,
+    on_endEntity,
+    on_startCDATA,
+    on_endCDATA,
+    on_comment,
+    on_startPrefixMapping,
+    on_endPrefixMapping,
 };
+
+void TESSEL_CALL countStart(void* self, const char*) {
+    auto* counter = static_cast<ElementCounter*>(self);
+    ++counter->elements;
+    if (++counter->depth > counter->deepest)
+        counter->deepest = counter->depth;
+}
+
+void TESSEL_CALL countEnd(void* self, const char*) { --static_cast<ElementCounter*>(self)->depth; }
+
+const CSAXCallbackTable kCounterTable = [] {
+    CSAXCallbackTable table = {};
+    table.startElement = countStart;
+    table.endElement = countEnd;
+    return table;
+}();
 
 }  // namespace
 
 Recorder::Recorder() : table(&kRecorderTable) {}
+
+ElementCounter::ElementCounter() : table(&kCounterTable) {}
 
 Streamed streamString(const char* xml) {
     Recorder recorder;

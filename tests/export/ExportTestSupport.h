@@ -63,6 +63,16 @@ struct Recorder {
     std::vector<std::string> events;
 };
 
+// A host callback object that only counts elements and their nesting; every other entry of
+// its table is null, and it allocates nothing.
+struct ElementCounter {
+    ElementCounter();
+    const CSAXCallbackTable* table;
+    int elements = 0;
+    int depth = 0;
+    int deepest = 0;
+};
+
 // The log of streaming xml through XMLStringToSAX, and the export's result.
 struct Streamed {
     bool result;

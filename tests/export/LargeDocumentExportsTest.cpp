@@ -101,21 +101,7 @@ TEST(LargeDocuments, DeepTreeBuiltThroughTheExports) {
 
 TEST(LargeDocuments, DeepStream) {
     const std::string xml = nested(kDepth);
-    struct Host {
-        const CSAXCallbackTable* table;
-        int depth;
-        int deepest;
-    };
-    CSAXCallbackTable table = {};
-    table.startElement = [](void* self, const char*) {
-        Host* host = static_cast<Host*>(self);
-        if (++host->depth > host->deepest)
-            host->deepest = host->depth;
-    };
-    table.endElement = [](void* self, const char*) {
-        --static_cast<Host*>(self)->depth;
-    };
-    Host host = {&table, 0, 0};
+    exporttest::ElementCounter host;
     EXPECT_EQ(XMLStringToSAX(xml.c_str(), &host), 1);
     EXPECT_EQ(host.deepest, kDepth);
     EXPECT_EQ(host.depth, 0);

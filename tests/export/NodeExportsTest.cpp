@@ -1,5 +1,6 @@
 // The Node, NodeList and NamedNodeMap exports, through the C interface.
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -262,4 +263,17 @@ TEST(NamedMapExports, AttributeMap) {
     EXPECT_EQ(setNamedItem(map, text), nullptr);  // only attributes belong in it
     release(text);
     release(map);
+}
+
+TEST(ResultStrings, EachThreadHasItsOwnBuffer) {
+    NewDocument d;
+    void* a = createElement(d.document, "a:x");
+    void* b = createElement(d.document, "b:y");
+    const char* mine = getPrefix(a);
+    std::string theirs;
+    std::thread([&] { theirs = str(getPrefix(b)); }).join();
+    EXPECT_EQ(theirs, "b");
+    EXPECT_STREQ(mine, "a");  // another thread's call leaves this thread's text alone
+    release(b);
+    release(a);
 }

@@ -114,17 +114,10 @@ TEST(StreamFile, RelativeEntityResolvesBelowTheDocumentName) {
 
 // A host may leave entries it has no use for null; they are skipped.
 TEST(StreamCallbacks, NullEntriesAreSkipped) {
-    struct Host {
-        const CSAXCallbackTable* table;
-        int elements;
-    };
-    CSAXCallbackTable table = {};
-    table.startElement = [](void* self, const char*) {
-        ++static_cast<Host*>(self)->elements;
-    };
-    Host host = {&table, 0};
+    exporttest::ElementCounter host;
     EXPECT_EQ(XMLStringToSAX("<a b='1'><!--c--><b>t</b></a><junk", &host), 1);
     EXPECT_EQ(host.elements, 2);
-    Host noTable = {nullptr, 0};
-    EXPECT_EQ(XMLStringToSAX("<a/>", &noTable), 0);
+    EXPECT_EQ(host.depth, 0);
+    const CSAXCallbacks noTable = {nullptr};
+    EXPECT_EQ(XMLStringToSAX("<a/>", const_cast<CSAXCallbacks*>(&noTable)), 0);
 }
