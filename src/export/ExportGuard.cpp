@@ -6,7 +6,7 @@
 
 namespace Tessel::XML::exports {
 
-bool isWriterOrImplementation(const void* handle) noexcept {
+bool isWriterOrImplementation(const void* handle) {
     return DOMWriter::isLive(handle) || DOMImplementation::isLive(handle);
 }
 

@@ -41,8 +41,9 @@ inline std::string copyText(const char* text) {
 }
 
 // Writers and implementations are no DOMObjects; they are known by address from the registries
-// the library keeps of the live ones, so they can be refused before any cast reads them.
-bool isWriterOrImplementation(const void* handle) noexcept;
+// the library keeps of the live ones, so they can be refused before any cast reads them. May
+// throw: the first look-up makes the shared implementation.
+bool isWriterOrImplementation(const void* handle);
 
 // Handles are made from DOMObject*, the first base of a single-inheritance chain. A handle of
 // another kind (a text node where an element is expected, a writer where a node is) must give the
