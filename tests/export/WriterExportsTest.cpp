@@ -20,7 +20,11 @@ namespace {
 const char kSample[] = "<r a='1'><c>t</c><!--k--><?p d?></r>";
 
 // Writes node to a file with the writer's settings and returns the file's bytes, or "<failed>".
-std::string writeToFile(const Writer& writer, void* node, const std::string& name = "out.xml") {
+// Each test has its own file, since tests may run in parallel.
+std::string writeToFile(const Writer& writer, void* node) {
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(test->test_suite_name()) + "." + test->name() + ".xml";
+    std::replace(name.begin(), name.end(), '/', '.');
     const std::string path = dataFile(name);
     if (writeNode2(writer.handle, path.c_str(), node) == 0)
         return "<failed>";
@@ -34,6 +38,19 @@ TEST(WriterSettings, FreshWriterDefaults) {
     Writer writer;
     EXPECT_EQ(writer.write(d.document),
               "<?xml version=\"1.0\"?>\r\n<r a=\"1\"><c>t</c><!--k--><?p d?></r>\r\n\r\n");
+}
+
+TEST(WriterSettings, DoctypeLine) {
+    void* implementation = CreateDOMImplementation();
+    void* type = createDocumentType(implementation, "html", "pub", "sys");
+    void* document = createDocument(implementation, "", "html", type, 8);
+    Writer writer;
+    EXPECT_EQ(writer.write(document),
+              "<?xml version=\"1.0\"?>\r\n<!DOCTYPE html SYSTEM \"sys\">\r\n<html/>\r\n\r\n");
+    setFormat(writer.handle, 2);  // neither declaration nor DOCTYPE line
+    EXPECT_EQ(writer.write(document), "<html/>\r\n\r\n");
+    release(document);
+    DestroyDOMImplementation(implementation);
 }
 
 TEST(WriterSettings, FormatWordLow16Bits) {
