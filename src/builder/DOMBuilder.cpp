@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <typeinfo>
+#include <utility>
 
 #include "dom/Attr.h"
 #include "dom/CDATASection.h"
@@ -196,9 +197,12 @@ void DOMBuilder::flushText() {
         return;
     const bool cdata = m_pending == PendingText::CDATA;
     m_pending = PendingText::None;
-    Owned<Node> text(cdata ? static_cast<Node*>(m_document->createCDATASection(m_text))
-                           : static_cast<Node*>(m_document->createTextNode(m_text)));
-    m_text.clear();
+    // Made as the document's factories make them, but the gathered bytes move into the node
+    // instead of being copied.
+    std::string data;
+    data.swap(m_text);
+    Owned<Node> text(cdata ? static_cast<Node*>(new CDATASection(m_document, std::move(data)))
+                           : static_cast<Node*>(new Text(m_document, std::move(data))));
     attach(text.get());
 }
 
@@ -281,7 +285,7 @@ void DOMBuilder::endCDATA() { m_inCDATA = false; }
 void DOMBuilder::comment(const char* ch, int start, int length) {
     flushText();
     Owned<Node> made(
-        m_document->createComment(std::string(ch + start, static_cast<std::size_t>(length))));
+        new Comment(m_document, std::string(ch + start, static_cast<std::size_t>(length))));
     attach(made.get());
 }
 
