@@ -24,7 +24,7 @@ const std::size_t kEntityLengths[] = {0, 6, 6, 5, 4, 4, 4, 5, 5};
 using EscapeTable = std::array<std::uint8_t, 256>;
 
 // Control bytes other than TAB, LF and CR cannot appear in XML at all, not even as references.
-EscapeTable controlsRefused() {
+constexpr EscapeTable controlsRefused() {
     EscapeTable table{};
     for (int c = 0; c < 0x20; ++c)
         table[c] = kInvalid;
@@ -34,7 +34,7 @@ EscapeTable controlsRefused() {
     return table;
 }
 
-EscapeTable markupEscaped() {
+constexpr EscapeTable markupEscaped() {
     EscapeTable table = controlsRefused();
     table['"'] = 1;
     table['\''] = 2;
@@ -45,14 +45,14 @@ EscapeTable markupEscaped() {
 }
 
 // A parser reads CR in text as LF, so it goes out as a reference.
-EscapeTable textTable() {
+constexpr EscapeTable textTable() {
     EscapeTable table = markupEscaped();
     table['\r'] = 8;
     return table;
 }
 
 // A parser reads TAB, LF and CR in an attribute value as spaces.
-EscapeTable attributeTable() {
+constexpr EscapeTable attributeTable() {
     EscapeTable table = markupEscaped();
     table['\t'] = 6;
     table['\n'] = 7;
@@ -60,9 +60,9 @@ EscapeTable attributeTable() {
     return table;
 }
 
-const EscapeTable kTextTable = textTable();
-const EscapeTable kAttributeTable = attributeTable();
-const EscapeTable kControlTable = controlsRefused();
+constexpr EscapeTable kTextTable = textTable();
+constexpr EscapeTable kAttributeTable = attributeTable();
+constexpr EscapeTable kControlTable = controlsRefused();
 
 bool hasControlByte(const std::string& text) {
     for (const char c : text) {
@@ -240,9 +240,11 @@ void CXMLWriter2::startDocument() {
         if (!m_doctypeName.empty()) {
             emitLiteral("<!DOCTYPE ");
             emit(m_doctypeName);
-            emitLiteral(" SYSTEM \"");
+            // A system literal cannot hold its own quote; it has the other one to choose.
+            const bool apostrophes = m_doctypeSystemId.find('"') != std::string::npos;
+            emit(apostrophes ? " SYSTEM '" : " SYSTEM \"", 9);
             emit(m_doctypeSystemId);
-            emitLiteral("\">");
+            emit(apostrophes ? "'>" : "\">", 2);
             emit(m_newLine);
         }
     }

@@ -83,6 +83,12 @@ const OutputCase kDocuments[] = {
          document([](auto& d) { element(d, "a"); })(w);
      },
      kDecl + "<!DOCTYPE a SYSTEM \"a.dtd\">\r\n<a/>\r\n\r\n"},
+    {"DoctypeSystemIdWithQuotationMark", kPlain,
+     [](auto& w) {
+         w.setDoctype("a", "a\"b.dtd");
+         document([](auto& d) { element(d, "a"); })(w);
+     },
+     kDecl + "<!DOCTYPE a SYSTEM 'a\"b.dtd'>\r\n<a/>\r\n\r\n"},
     {"NoDoctypeWithoutDeclaration", kNoDecl,
      [](auto& w) {
          w.setDoctype("a", "a.dtd");
