@@ -48,7 +48,7 @@ TEST(LargeDocuments, DeepLoadWriteReload) {
     Writer writer;
     setFormat(writer.handle, 2);
     const std::string written = writer.write(d.document);
-    EXPECT_EQ(written, xml + "\r\n\r\n");
+    EXPECT_TRUE(written == xml + "\r\n\r\n") << written.size() << " bytes written";
     LoadedDocument again(written.c_str());
     ASSERT_NE(again.document, nullptr);
 }
@@ -66,7 +66,7 @@ TEST(LargeDocuments, WideLoadWriteReload) {
     Writer writer;
     setFormat(writer.handle, 2);
     const std::string written = writer.write(d.document);
-    EXPECT_EQ(written, xml + "\r\n\r\n");
+    EXPECT_TRUE(written == xml + "\r\n\r\n") << written.size() << " bytes written";
     LoadedDocument again(written.c_str());
     EXPECT_NE(again.document, nullptr);
 }
@@ -93,9 +93,24 @@ TEST(LargeDocuments, DeepTreeBuiltThroughTheExports) {
             xml += "</e>";
         return xml;
     }();
-    EXPECT_EQ(writer.write(copy), expected + "\r\n");
+    EXPECT_TRUE(writer.write(copy) == expected + "\r\n");
     release(copy);
-    EXPECT_EQ(writer.write(d.document), expected + "\r\n\r\n");
+    EXPECT_TRUE(writer.write(d.document) == expected + "\r\n\r\n");
+    // The operations that walk a whole subtree keep their own stacks too.
+    EXPECT_EQ(normalize(d.root), 1);
+    void* all = getElementsByTagName2(d.document, "e");
+    EXPECT_EQ(getLength2(all), kDepth);
+    EXPECT_EQ(item(all, kDepth - 1), parent);
+    release(all);
+    NewDocument other("o", 4);
+    void* imported = importNode(other.document, d.root, 1);
+    ASSERT_NE(imported, nullptr);
+    EXPECT_EQ(appendChild(other.root, imported), imported);
+    release(imported);
+    void* deepest = createTextNode(d.document, "t");
+    appendChild(parent, deepest);
+    release(deepest);
+    EXPECT_NE(removeChild(d.root, getFirstChild(d.root)), nullptr);
     // The document's release frees all levels without deep recursion.
 }
 

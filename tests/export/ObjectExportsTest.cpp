@@ -83,6 +83,21 @@ TEST(Implementations, CreateDocumentTakesTheDoctype) {
     DestroyDOMImplementation(implementation);
 }
 
+// A borrowed document type handed over as if owned would end up released by two documents.
+TEST(Implementations, CreateDocumentRefusesAnAdoptedDoctype) {
+    void* implementation = CreateDOMImplementation();
+    void* type = createDocumentType(implementation, "t", "", "");
+    void* first = createDocument(implementation, "", "t", type, 8);
+    EXPECT_EQ(createDocument(implementation, "", "t", getDoctype(first), 8), nullptr);
+    EXPECT_EQ(countReferences(type), 1);
+    EXPECT_EQ(getOwnerDocument(type), first);
+    void* element = createElement(first, "e");
+    EXPECT_EQ(createDocument(implementation, "", "t", element, 8), nullptr);  // no doctype
+    release(element);
+    release(first);
+    DestroyDOMImplementation(implementation);
+}
+
 TEST(Implementations, CreateDocumentNamespaces) {
     NewDocument spaced("p:r", 8, "urn:u");
     EXPECT_EQ(str(getNamespaceURI(spaced.root)), "urn:u");
