@@ -17,12 +17,17 @@ if(TARGET tesselxml AND NOT TESSEL_FUZZ AND EXISTS ${_tessel_rel_dir}/ThreadTest
     # too, since the library defines no allocator of its own.
     add_executable(allocation_tests ${_tessel_rel_dir}/AllocationFailureTest.cpp
                                     ${_tessel_rel_dir}/FailingAllocator.cpp)
-    target_link_libraries(allocation_tests PRIVATE tesselxml GTest::gtest_main)
+    target_link_libraries(allocation_tests PRIVATE tesselxml Threads::Threads GTest::gtest_main)
     gtest_discover_tests(allocation_tests DISCOVERY_TIMEOUT 60)
 
     add_executable(thread_tests ${_tessel_rel_dir}/ThreadTest.cpp)
     target_link_libraries(thread_tests PRIVATE tesselxml Threads::Threads GTest::gtest_main)
     gtest_discover_tests(thread_tests DISCOVERY_TIMEOUT 60)
+
+    foreach(_target reliability_tests allocation_tests thread_tests)
+        target_compile_definitions(${_target} PRIVATE
+            TESSEL_EXPORT_TABLE="${PROJECT_SOURCE_DIR}/src/export/exports.tsv")
+    endforeach()
 endif()
 
 if(TESSEL_FUZZ)
