@@ -1,6 +1,7 @@
 // dom/Attr.h
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "dom/SimpleNode.h"
@@ -42,6 +43,7 @@ private:
 
     const NameEntry* m_name;
     std::string m_value;
+    std::uint64_t m_order = 0;  // position among its element's attributes, for lookups
 };
 
 }  // namespace Tessel::XML

@@ -83,10 +83,15 @@ public:
     // live lists know when what they remember is stale.
     std::uint64_t getChangeCount() const noexcept { return m_changeCount; }
     void noteChange() noexcept { ++m_changeCount; }
-    // Set for good once any node of the document gets a listener; until then mutation events
-    // have nobody to reach and are not built.
-    bool mayHaveListeners() const noexcept { return m_mayHaveListeners; }
-    void noteListeners() noexcept { m_mayHaveListeners = true; }
+    // Registrations on nodes of this document, counted high rather than low: a node destroyed
+    // with listeners keeps its share. While it is 0 mutation events have nobody to reach and
+    // are not built.
+    bool mayHaveListeners() const noexcept { return m_listenerCount != 0; }
+    void noteListeners(std::size_t count) noexcept { m_listenerCount += count; }
+    void forgetListener() noexcept {
+        if (m_listenerCount != 0)
+            --m_listenerCount;
+    }
 
 private:
     DocumentType* m_doctype;  // holds a reference
@@ -94,7 +99,7 @@ private:
     DOMAutoReleasePool m_releasePool;
     int m_suspendCount = 0;
     std::uint64_t m_changeCount = 0;
-    bool m_mayHaveListeners = false;
+    std::size_t m_listenerCount = 0;
 };
 
 }  // namespace Tessel::XML

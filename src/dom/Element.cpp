@@ -1,6 +1,7 @@
 // dom/Element.cpp
 #include "dom/Element.h"
 
+#include <map>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -31,49 +32,46 @@ std::string namespaceKey(std::string_view namespaceURI, std::string_view localNa
 
 }  // namespace
 
-// Attributes by qualified name and by namespace URI and local name, each bucket in list order,
-// so the first entry of a bucket is what a walk of the list would find first.
+// Attributes by qualified name and by namespace URI and local name. Each bucket is ordered by
+// the position in the list, so its first entry is what a walk of the list would find first,
+// and removing from a crowded bucket (every attribute without namespace shares one) stays cheap.
 class AttrIndex {
 public:
     Attr* byName(const std::string& name) const {
         auto it = m_byName.find(name);
-        return it == m_byName.end() ? nullptr : it->second.front();
+        return it == m_byName.end() ? nullptr : it->second.begin()->second;
     }
     Attr* byNamespace(const std::string& namespaceURI, const std::string& localName) const {
         auto it = m_byNamespace.find(namespaceKey(namespaceURI, localName));
-        return it == m_byNamespace.end() ? nullptr : it->second.front();
+        return it == m_byNamespace.end() ? nullptr : it->second.begin()->second;
     }
-    void add(Attr* attr) {
+    void add(Attr* attr, std::uint64_t order) {
         const NameEntry* name = attr->getNameEntry();
-        m_byName[name->qualifiedName].push_back(attr);
-        m_byNamespace[namespaceKey(name->namespaceURI, name->localName)].push_back(attr);
+        m_byName[name->qualifiedName].emplace(order, attr);
+        m_byNamespace[namespaceKey(name->namespaceURI, name->localName)].emplace(order, attr);
     }
-    void remove(Attr* attr) {
+    void remove(Attr* attr, std::uint64_t order) {
         const NameEntry* name = attr->getNameEntry();
-        drop(m_byName, std::string_view(name->qualifiedName), attr);
-        drop(m_byNamespace, namespaceKey(name->namespaceURI, name->localName), attr);
+        drop(m_byName, std::string_view(name->qualifiedName), order);
+        drop(m_byNamespace, namespaceKey(name->namespaceURI, name->localName), order);
     }
 
 private:
+    using Bucket = std::map<std::uint64_t, Attr*>;
+
     template <typename Map, typename Key>
-    static void drop(Map& map, const Key& key, Attr* attr) {
+    static void drop(Map& map, const Key& key, std::uint64_t order) {
         auto it = map.find(key);
         if (it == map.end())
             return;
-        std::vector<Attr*>& bucket = it->second;
-        for (auto at = bucket.begin(); at != bucket.end(); ++at) {
-            if (*at == attr) {
-                bucket.erase(at);
-                break;
-            }
-        }
-        if (bucket.empty())
+        it->second.erase(order);
+        if (it->second.empty())
             map.erase(it);
     }
 
     // Keys view the name-pool strings, which outlive the index (it is dropped on a rebind).
-    std::unordered_map<std::string_view, std::vector<Attr*>> m_byName;
-    std::unordered_map<std::string, std::vector<Attr*>> m_byNamespace;
+    std::unordered_map<std::string_view, Bucket> m_byName;
+    std::unordered_map<std::string, Bucket> m_byNamespace;
 };
 
 Element::Element(Document* ownerDocument, const NameEntry* name) noexcept
@@ -296,8 +294,9 @@ bool Element::ownsAttribute(const Attr* attr) const noexcept {
 }
 
 void Element::appendAttribute(Attr* attr) {
+    attr->m_order = m_nextOrder++;
     if (m_index)
-        m_index->add(attr);
+        m_index->add(attr, attr->m_order);
     attr->m_parentNode = this;
     attr->m_previousSibling = m_lastAttribute;
     attr->m_nextSibling = nullptr;
@@ -310,7 +309,7 @@ void Element::appendAttribute(Attr* attr) {
     if (!m_index && m_attributeCount >= kIndexThreshold) {
         m_index = std::make_unique<AttrIndex>();
         for (Attr* a = m_firstAttribute; a != nullptr; a = static_cast<Attr*>(a->m_nextSibling))
-            m_index->add(a);
+            m_index->add(a, a->m_order);
     }
     if (Document* document = governingDocument())
         document->noteChange();
@@ -318,7 +317,7 @@ void Element::appendAttribute(Attr* attr) {
 
 void Element::unlinkAttribute(Attr* attr) {
     if (m_index)
-        m_index->remove(attr);
+        m_index->remove(attr, attr->m_order);
     Attr* previous = static_cast<Attr*>(attr->m_previousSibling);
     Attr* next = static_cast<Attr*>(attr->m_nextSibling);
     if (previous != nullptr)

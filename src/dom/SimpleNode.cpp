@@ -97,7 +97,7 @@ void SimpleNode::addEventListener(const std::string& type, EventListener* listen
         m_listeners = std::make_unique<EventListenerList>();
     m_listeners->push_back(EventListenerEntry{type, listener, useCapture});
     if (Document* document = governingDocument())
-        document->noteListeners();
+        document->noteListeners(1);
 }
 
 void SimpleNode::removeEventListener(const std::string& type, EventListener* listener,
@@ -107,6 +107,8 @@ void SimpleNode::removeEventListener(const std::string& type, EventListener* lis
     for (auto it = m_listeners->begin(); it != m_listeners->end(); ++it) {
         if (it->listener == listener && it->useCapture == useCapture && it->type == type) {
             m_listeners->erase(it);
+            if (Document* document = governingDocument())
+                document->forgetListener();
             return;
         }
     }
@@ -229,7 +231,7 @@ void SimpleNode::setOwnerDocument(Document* document) { setOwnerLink(document); 
 void SimpleNode::setOwnerLink(Document* document) noexcept {
     m_ownerDocument = document;
     if (m_listeners && document != nullptr)
-        document->noteListeners();
+        document->noteListeners(m_listeners->size());
 }
 
 }  // namespace Tessel::XML

@@ -27,6 +27,11 @@ public:
         if (m_object != nullptr)
             m_object->release();
     }
+    void reset() noexcept {
+        if (m_object != nullptr)
+            m_object->release();
+        m_object = nullptr;
+    }
     T* get() const noexcept { return m_object; }
     T* operator->() const noexcept { return m_object; }
     operator T*() const noexcept { return m_object; }
