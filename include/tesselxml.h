@@ -89,9 +89,9 @@ TESSEL_API int32_t TESSEL_CALL countReferences(void* object);
 
 /* ---- Loading, implementation and writing ---- */
 
-/* Loads a document from a file; poolSize names the name-pool slots (>= 1). New. Fails: null. */
+/* Loads a document from a file, with namePoolSize (>= 1) slots for names. New. Fails: null. */
 TESSEL_API void* TESSEL_CALL CreateDocument(const char* fileName, int32_t namePoolSize);
-/* Loads a document from XML text; poolSize names the name-pool slots (>= 1). New. Fails: null. */
+/* Loads a document from XML text, with namePoolSize (>= 1) slots for names. New. Fails: null. */
 TESSEL_API void* TESSEL_CALL CreateDocument2(const char* xmlText, int32_t namePoolSize);
 /* Whether the implementation supports the feature and version. Fails: false. */
 TESSEL_API unsigned char TESSEL_CALL hasFeature(void* implementation, const char* feature,
@@ -99,7 +99,8 @@ TESSEL_API unsigned char TESSEL_CALL hasFeature(void* implementation, const char
 /* Makes a document type owned by no document yet. New. Fails: null. */
 TESSEL_API void* TESSEL_CALL createDocumentType(void* implementation, const char* qualifiedName,
                                                 const char* publicId, const char* systemId);
-/* Makes a document with one root element; takes over the doctype's reference. New. Fails: null. */
+/* Makes a document with one root element; takes over the reference on doctype (null, or one
+ * no document has adopted), and namePoolSize (>= 1) slots for names. New. Fails: null. */
 TESSEL_API void* TESSEL_CALL createDocument(void* implementation, const char* namespaceURI,
                                             const char* qualifiedName, void* doctype,
                                             int32_t namePoolSize);
@@ -116,7 +117,8 @@ TESSEL_API unsigned char TESSEL_CALL setEncoding(void* writer, const char* encod
 /* Stores the encoding name and whether the tree holds ISO-8859-1 (low byte). Fails: false. */
 TESSEL_API unsigned char TESSEL_CALL setEncoding2(void* writer, const char* encoding,
                                                   int32_t isoFlag);
-/* Writes the node as XML. This export's own buffer, kept until its next call. Fails: null. */
+/* Writes the node as XML. This export's own buffer, kept until its next call; UTF-16 output
+ * holds zero bytes, so it is read whole only from writeNode2's file. Fails: null. */
 TESSEL_API const char* TESSEL_CALL writeNode(void* writer, void* node);
 /* Writes the node as XML to the file, created or emptied first. Fails: false. */
 TESSEL_API unsigned char TESSEL_CALL writeNode2(void* writer, const char* fileName, void* node);
