@@ -86,6 +86,9 @@ if(TARGET tesselxml)
     tessel_write_def(${TESSEL_DEF_FILE} tesselxml.dll)
     # CMake hands a .def source of a shared library to the MinGW linker.
     target_sources(tesselxml PRIVATE ${TESSEL_DEF_FILE})
+    # Inside the DLL the declarations carry neither dllimport nor dllexport: the .def alone
+    # decides the export table.
+    target_compile_definitions(tesselxml PRIVATE "TESSEL_API=")
     set_target_properties(tesselxml PROPERTIES
         PREFIX ""
         OUTPUT_NAME tesselxml
