@@ -332,7 +332,8 @@ TEST(CloneNode, KindsThatCannotBeCopiedRefuseAlsoInsideADeepClone) {
     inner->release();
     inner->appendChild(ref);
     EXPECT_EQ(codeOf([&] { e->cloneNode(true); }), 0x4427);
-    EXPECT_NE(e->cloneNode(false), nullptr);  // the shallow copy leaves the child out
+    Ref<Node> shallow(e->cloneNode(false));  // the shallow copy leaves the child out
+    EXPECT_FALSE(shallow->hasChildNodes());
     doc->drainReleasePool();
     doc->release();
 }
