@@ -57,6 +57,13 @@ const std::string& CNamespaceScope::getURI(const std::string& prefix) const {
     return m_bindings[(*positions)[i]].uri;
 }
 
+int CNamespaceScope::getBindingContext(const std::string& prefix) const {
+    const std::vector<std::size_t>* positions = find(m_byPrefix, prefix);
+    if (positions == nullptr)
+        return -1;
+    return static_cast<int>(m_bindings[positions->back()].context);
+}
+
 const std::string& CNamespaceScope::getPrefix(const std::string& uri) const {
     const std::vector<std::size_t>* positions = find(m_byURI, uri);
     if (positions == nullptr)

@@ -32,6 +32,8 @@ public:
     // The innermost non-empty prefix whose binding in scope (getURI) is uri, the first in byte
     // order within one context; an empty string when there is none. Valid as getURI's result.
     const std::string& getAttributePrefix(const std::string& uri) const;
+    // The position (0 for the base) of the innermost context that binds prefix, or -1.
+    int getBindingContext(const std::string& prefix) const;
     // Contexts on the stack, the base included.
     int getDepth() const { return static_cast<int>(m_contextStarts.size()); }
 

@@ -293,6 +293,7 @@ void CXMLWriter2::startElement(const std::string& uri, const std::string& localN
         m_elementStack.emplace_back();
     OpenElement& record = m_elementStack[m_openElements];
     writeStartTag(uri, localName, qName, attributes, false, record.tagName);
+    record.freshHint = m_tagFreshHint;
     checkStream();
     record.uri = uri;
     record.localName = localName;
@@ -389,6 +390,8 @@ void CXMLWriter2::processingInstruction(const std::string& target, const std::st
 }
 
 void CXMLWriter2::startPrefixMapping(const std::string& prefix, const std::string& uri) {
+    if (m_pendingDeclarations.empty())
+        m_tagFirstContext = m_namespaces.getDepth();
     m_namespaces.pushContext();
     m_namespaces.declarePrefix(prefix, uri);
     m_pendingDeclarations.push_back(Declaration{prefix, uri});
@@ -466,15 +469,7 @@ void CXMLWriter2::declare(const std::string& prefix, const std::string& uri) {
 }
 
 bool CXMLWriter2::declaredOnThisTag(const std::string& prefix) const {
-    for (const Declaration& declaration : m_pendingDeclarations) {
-        if (declaration.prefix == prefix)
-            return true;
-    }
-    for (const std::string& declared : m_attributeDeclarations) {
-        if (declared == prefix)
-            return true;
-    }
-    return false;
+    return m_namespaces.getBindingContext(prefix) >= m_tagFirstContext;
 }
 
 // An element in a namespace needs its prefix bound to it; an element in no namespace written
@@ -508,9 +503,12 @@ std::string CXMLWriter2::attributePrefix(const std::string& uri, const std::stri
     const std::string& bound = m_namespaces.getAttributePrefix(uri);
     if (!bound.empty())
         return bound;
-    for (int n = 1;; ++n) {
+    for (int n = m_tagFreshHint;; ++n) {
         std::string fresh = "ns" + std::to_string(n);
-        if (m_namespaces.getURI(fresh).empty() && !declaredOnThisTag(fresh)) {
+        const bool taken = !m_namespaces.getURI(fresh).empty() || declaredOnThisTag(fresh);
+        if (n == m_tagFreshHint)
+            ++m_tagFreshHint;  // bound from now on, whichever way
+        if (!taken) {
             declare(fresh, uri);
             return fresh;
         }
@@ -521,6 +519,9 @@ void CXMLWriter2::writeStartTag(const std::string& uri, const std::string& local
                                 const std::string& qName, const CAttributes& attributes, bool empty,
                                 std::string& tagName) {
     m_namespaces.pushContext();
+    if (m_pendingDeclarations.empty())
+        m_tagFirstContext = m_namespaces.getDepth() - 1;
+    m_tagFreshHint = m_openElements > 0 ? m_elementStack[m_openElements - 1].freshHint : 1;
     emitLiteral("<");
 
     const int count = attributes.getLength();
@@ -528,7 +529,6 @@ void CXMLWriter2::writeStartTag(const std::string& uri, const std::string& local
         m_attributes.resize(static_cast<std::size_t>(count));
     // The tag's own xmlns attributes are bindings too: the names below must see them, and no
     // declaration may repeat them.
-    m_attributeDeclarations.clear();
     for (int i = 0; i < count; ++i) {
         AttributeName& attribute = m_attributes[static_cast<std::size_t>(i)];
         attribute.uri = attributes.getURI(i);
@@ -538,7 +538,6 @@ void CXMLWriter2::writeStartTag(const std::string& uri, const std::string& local
         if (isXMLNSAttribute(attribute.uri, attribute.qName)) {
             std::string prefix = attribute.qName.size() > 5 ? attribute.qName.substr(6) : "";
             m_namespaces.declarePrefix(prefix, attributes.getValue(i));
-            m_attributeDeclarations.push_back(std::move(prefix));
         }
     }
 

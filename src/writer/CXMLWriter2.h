@@ -108,6 +108,8 @@ private:
         // The name as the start tag spelled it, so the end tag is the same whatever the scope
         // says by then.
         std::string tagName;
+        // ns1 to ns(freshHint - 1) are bound in the element's scope.
+        int freshHint;
     };
     // One attribute of the start tag being written.
     struct AttributeName {
@@ -196,10 +198,14 @@ private:
     // Trailing ']' bytes (0 to 2) of the open CDATA section, so a "]]>" cut between two
     // character runs is split as well.
     int m_cdataBrackets = 0;
-    // The attributes of the start tag being written (spare records kept, as in the stack), and
-    // the prefixes that its own xmlns attributes declare.
+    // The attributes of the start tag being written (spare records kept, as in the stack).
     std::vector<AttributeName> m_attributes;
-    std::vector<std::string> m_attributeDeclarations;
+    // The first namespace context whose bindings the next or current start tag writes: the
+    // contexts of the prefix mappings that precede it, then its own.
+    int m_tagFirstContext = 0;
+    // Where the search for a new nsN prefix starts on the current start tag; inherited from the
+    // parent, so a deep run of new prefixes is not searched from ns1 at every level.
+    int m_tagFreshHint = 1;
 };
 
 }  // namespace Tessel::XML

@@ -314,6 +314,24 @@ const OutputCase kPrefixMappings[] = {
      "<p:e xmlns:p=\"u\">x</p:e>\r\n"},
     {"LocalNameInUnboundNamespaceDeclared", kPlain,
      fragment([](auto& w) { w.emptyElement("u", "e", ""); }), "<e xmlns=\"u\"/>\r\n"},
+    {"AttributePrefixTakenByMapping", kPlain, fragment([](auto& w) {
+         w.startPrefixMapping("p", "u");
+         w.emptyElement("", "e", "e", attributes({{"v", "a", "p:a", "1"}}));
+         w.endPrefixMapping("p");
+     }),
+     "<e xmlns:p=\"u\" xmlns:ns1=\"v\" ns1:a=\"1\"/>\r\n"},
+    {"NewPrefixesPerLevelAndReusedBySiblings", kPlain, fragment([](auto& w) {
+         w.startElement("", "a", "a", attributes({{"u", "x", "x", "1"}}));
+         w.startElement("", "b", "b", attributes({{"v", "x", "x", "2"}}));
+         w.emptyElement("", "c", "c", attributes({{"w", "x", "x", "3"}}));
+         w.emptyElement("", "d", "d", attributes({{"z", "x", "x", "4"}}));
+         w.endElement("", "b", "b");
+         w.emptyElement("", "e", "e", attributes({{"z", "x", "x", "5"}}));
+         w.endElement("", "a", "a");
+     }),
+     "<a xmlns:ns1=\"u\" ns1:x=\"1\"><b xmlns:ns2=\"v\" ns2:x=\"2\">"
+     "<c xmlns:ns3=\"w\" ns3:x=\"3\"/><d xmlns:ns3=\"z\" ns3:x=\"4\"/></b>"
+     "<e xmlns:ns2=\"z\" ns2:x=\"5\"/></a>\r\n"},
     {"DefaultUndeclarationFromSource", kPlain, fragment([](auto& w) {
          w.startPrefixMapping("", "u");
          w.startElement("u", "r", "r");

@@ -31,6 +31,24 @@ TEST(WriterScale, HundredThousandLevelsInANamespace) {
     EXPECT_EQ(text.compare(17 + 5 * (kDepth - 2), 12, "<p:e>x</p:e>"), 0);
 }
 
+// Each level needs a new prefix; the search for a free one must not start over at ns1.
+TEST(WriterScale, HundredThousandLevelsEachWithNewNamespace) {
+    constexpr int kDepth = 100000;
+    std::ostringstream out;
+    CXMLWriter2 writer(out, "", false, false, false);
+    writer.StartFragment();
+    for (int i = 0; i < kDepth; ++i) {
+        const std::string uri = "u" + std::to_string(i);
+        writer.startElement("", "e", "e", attributes({{uri.c_str(), "a", "a", "1"}}));
+    }
+    for (int i = 0; i < kDepth; ++i)
+        writer.endElement("", "e", "e");
+    writer.EndFragment();
+    const std::string text = out.str();
+    const std::string last = "<e xmlns:ns100000=\"u99999\" ns100000:a=\"1\"/>";
+    EXPECT_NE(text.find(last), std::string::npos);
+}
+
 TEST(WriterScale, MillionSiblingsWithNamespacedAttributes) {
     constexpr int kChildren = 1000000;
     std::ostringstream out;
