@@ -442,6 +442,25 @@ int profileOne(const Options& options, const std::string& text) {
         CSAXCallbacks callbacks{&kNoopTable};
         for (int i = 0; i < options.repetitions; ++i)
             XMLStringToSAX(text.c_str(), &callbacks);
+    } else if (options.profileMeasure == "expat") {
+        for (int i = 0; i < options.repetitions; ++i)
+            expatParse(text);
+    } else if (options.profileMeasure == "libxml2-load") {
+        for (int i = 0; i < options.repetitions; ++i)
+            xmlFreeDoc(libxmlLoad(text));
+    } else if (options.profileMeasure == "libxml2-write") {
+        xmlDocPtr doc = libxmlLoad(text);
+        const Clock::time_point written = Clock::now();
+        for (int i = 0; i < options.repetitions; ++i) {
+            xmlChar* out = nullptr;
+            int size = 0;
+            xmlDocDumpMemory(doc, &out, &size);
+            xmlFree(out);
+        }
+        std::printf("libxml2-write: %.1f ms per run\n",
+                    millisecondsSince(written) / options.repetitions);
+        xmlFreeDoc(doc);
+        return 0;
     } else {
         throw std::runtime_error("no measure named " + options.profileMeasure);
     }
@@ -467,8 +486,8 @@ Options parseOptions(int argc, char** argv) {
                 "  --scale F        multiply every input size by F (default 1)\n"
                 "  --repetitions N  timed runs per measure, median reported (default 5)\n"
                 "  --profile MEASURE INPUT\n"
-                "                   run only tesselxml's side of one measure (load, write, "
-                "stream)\n"
+                "                   run one side of one measure alone (load, write, stream for\n"
+                "                   tesselxml; expat, libxml2-load, libxml2-write)\n"
                 "                   on one input (records, text, namespaced, wide), N times,\n"
                 "                   for a profiler; prints nothing but the time\n");
             std::exit(0);
