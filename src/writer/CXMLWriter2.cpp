@@ -154,9 +154,16 @@ void CXMLWriter2::fail(int code, const std::string& detail) {
 }
 
 void CXMLWriter2::emitEscaped(const char* data, std::size_t length, const std::uint8_t* table) {
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(data);
     std::size_t runStart = 0;
     for (std::size_t i = 0; i < length; ++i) {
-        const std::uint8_t code = table[static_cast<unsigned char>(data[i])];
+        // Most text needs no escaping: skip four plain bytes per test.
+        while (i + 4 <= length && (table[bytes[i]] | table[bytes[i + 1]] | table[bytes[i + 2]] |
+                                   table[bytes[i + 3]]) == 0)
+            i += 4;
+        if (i == length)
+            break;
+        const std::uint8_t code = table[bytes[i]];
         if (code == 0)
             continue;
         emit(data + runStart, i - runStart);

@@ -616,6 +616,26 @@ const ErrorCase kErrors[] = {
 INSTANTIATE_TEST_SUITE_P(Misuse, WriterErrors, ::testing::ValuesIn(kErrors),
                          [](const auto& c) { return std::string(c.param.label); });
 
+// Escaping scans several bytes at a time; a special byte at any offset must still be found.
+TEST(TextEscaping, SpecialByteAtEveryOffset) {
+    for (std::size_t length = 1; length <= 11; ++length) {
+        for (std::size_t at = 0; at < length; ++at) {
+            SCOPED_TRACE(std::to_string(length) + " " + std::to_string(at));
+            std::string text(length, 'x');
+            text[at] = '&';
+            std::string expected = text;
+            expected.replace(at, 1, "&amp;");
+            EXPECT_EQ(writeEvents(fragment([&](CXMLWriter2& w) { w.characters(text); })),
+                      expected + "\r\n");
+            text[at] = '\x01';
+            const WriterFailure failure =
+                failureOf(fragment([&](CXMLWriter2& w) { w.characters(text); }));
+            EXPECT_EQ(failure.code, 0x4404);
+            EXPECT_EQ(failure.output, text.substr(0, at));
+        }
+    }
+}
+
 TEST(WriterOrder, RestartsAfterEndAndAcceptsManyTopLevelElementsInFragment) {
     const std::string out = writeEvents(kNoDecl, [](CXMLWriter2& w) {
         w.StartFragment();
