@@ -2,6 +2,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "ToolRunner.h"
@@ -196,6 +198,19 @@ TEST(FormatCommand, OutputFileGetsTheDocumentAndStandardOutputNothing) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(readFile(out), "<?xml version=\"1.0\"?>\n<a><b/></a>\n\n");
+}
+
+TEST(FormatCommand, RewritesAFileInPlaceKeepingItsMode) {
+    const ScratchDirectory dir;
+    const std::string file = dir.write("doc.xml", "<a>\n  <b/>\n</a>");
+    ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+    const ToolRun run =
+        runTool({"format", "--indent", "--no-declaration", "--newline", "LF", "-o", file, file});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(readFile(file), "<a>\n\t<b/>\n</a>\n\n");
+    struct stat status {};
+    ASSERT_EQ(::stat(file.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
 }
 
 TEST(FormatCommand, FailedLoadLeavesTheOutputFileAlone) {
