@@ -65,7 +65,8 @@ rc=${PIPESTATUS[0]}
 set -e
 wine_session_end
 trap - EXIT
-cat "$build/ctest.log"
+# The whole log stays in the build folder; here only what did not pass, and the summary.
+grep -vE '^ +Start +[0-9]+: |^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed +[0-9.]+ sec$' "$build/ctest.log" || true
 
 # "N% tests passed, F tests failed out of T"
 summary=$(grep -E "tests passed, [0-9]+ tests? failed out of [0-9]+" "$build/ctest.log" | tail -n1 || true)
