@@ -1,5 +1,6 @@
 // Loading and writing through the C interface: settings, exact output bytes, files, round trips.
 #include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -231,6 +232,16 @@ TEST(WriterFiles, FileGetsExactlyTheBytes) {
     EXPECT_EQ(readFile(path), writer.write(d.document));
     EXPECT_EQ(writeNode2(writer.handle, dataFile("no/such/dir/out.xml").c_str(), d.document), 0);
     EXPECT_EQ(writeNode2(writer.handle, "", d.document), 0);
+}
+
+// A device that refuses every write: the bytes never reach it, so the write is no success.
+TEST(WriterFiles, FailedWriteIsReported) {
+    if (!std::ifstream("/dev/full").good())
+        GTEST_SKIP() << "no /dev/full here";
+    LoadedDocument d(kSample);
+    Writer writer;
+    EXPECT_EQ(writeNode2(writer.handle, "/dev/full", d.document), 0);
+    EXPECT_EQ(writeNode2(writer.handle, "/dev/full", getDocumentElement(d.document)), 0);
 }
 
 TEST(WriterFiles, ErrorKeepsWhatWasWritten) {
