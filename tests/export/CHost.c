@@ -101,6 +101,16 @@ static void buildWalkEdit(void) {
     CHECK(p_getLength2(children) == 1 && p_item(children, 0) == child);
     p_release(children);
 
+    /* write, and load what was written */
+    void* writer = p_CreateDOMWriter();
+    CHECK(p_setFormat(writer, 2) == 1 && p_setNewLine(writer, "LF") == 1);
+    const char* xml = p_writeNode(writer, document);
+    CHECK(xml != NULL && strcmp(xml, "<root><child a=\"1\">hello</child></root>\n\n") == 0);
+    void* loaded = p_CreateDocument2(xml, 16);
+    CHECK(loaded != NULL && strcmp(p_getTagName(p_getDocumentElement(loaded)), "root") == 0);
+    p_release(loaded);
+    p_DestroyDOMWriter(writer);
+
     /* edit */
     CHECK(p_setData(text, "bye") == 1 && strcmp(p_getNodeValue(text), "bye") == 0);
     CHECK(p_removeChild(root, child) == child);
