@@ -32,11 +32,9 @@ TESSEL_API unsigned char TESSEL_CALL addRef(void* object) {
     });
 }
 
-#if defined(_WIN32)
-TESSEL_API unsigned char TESSEL_CALL duplicate(void* object) { return addRef(object); }
-TESSEL_API void TESSEL_CALL DestroyDOMWriter(void* writer) { DestroyDOMImplementation(writer); }
-#else
-// The same function under a second name, as the interface promises.
+// The same function under a second name, as the interface promises. The Windows build gives
+// the DLL's second names in its module-definition file instead.
+#if !defined(_WIN32)
 TESSEL_API unsigned char TESSEL_CALL duplicate(void* object) __attribute__((alias("addRef")));
 TESSEL_API void TESSEL_CALL DestroyDOMWriter(void* writer)
     __attribute__((alias("DestroyDOMImplementation")));
