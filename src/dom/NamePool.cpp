@@ -5,8 +5,18 @@
 
 namespace Tessel::XML {
 
-NamePool::NamePool(std::uint32_t capacity)
-    : m_capacity(capacity == 0 ? 1 : capacity), m_slots(m_capacity) {}
+namespace {
+constexpr std::uint32_t kLargestArray = 1u << 22;
+}  // namespace
+
+NamePool::NamePool(std::uint32_t capacity) : m_capacity(capacity == 0 ? 1 : capacity) {
+    if (m_capacity <= kLargestArray)
+        m_slots.resize(m_capacity);
+}
+
+std::unique_ptr<NameEntry>& NamePool::slotRef(std::uint32_t index) {
+    return m_slots.empty() ? m_sparseSlots[index] : m_slots[index];
+}
 
 NamePool::~NamePool() = default;
 
@@ -28,7 +38,7 @@ const NameEntry* NamePool::intern(const std::string& namespaceURI, const std::st
                                   const std::string& qualifiedName) {
     std::uint32_t i = hash(namespaceURI, localName, qualifiedName) % m_capacity;
     for (std::uint32_t probes = 0; probes < m_capacity; ++probes) {
-        std::unique_ptr<NameEntry>& slot = m_slots[i];
+        std::unique_ptr<NameEntry>& slot = slotRef(i);
         if (!slot) {
             slot = std::make_unique<NameEntry>(
                 NameEntry{qualifiedName, namespaceURI, localName, true});
@@ -44,7 +54,12 @@ const NameEntry* NamePool::intern(const std::string& namespaceURI, const std::st
 }
 
 const NameEntry* NamePool::slot(std::uint32_t index) const noexcept {
-    return index < m_capacity ? m_slots[index].get() : nullptr;
+    if (index >= m_capacity)
+        return nullptr;
+    if (!m_slots.empty())
+        return m_slots[index].get();
+    auto it = m_sparseSlots.find(index);
+    return it == m_sparseSlots.end() ? nullptr : it->second.get();
 }
 
 }  // namespace Tessel::XML

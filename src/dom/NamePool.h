@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace Tessel::XML {
@@ -40,10 +41,14 @@ public:
     const NameEntry* slot(std::uint32_t index) const noexcept;
 
 private:
+    std::unique_ptr<NameEntry>& slotRef(std::uint32_t index);
+
     std::uint32_t m_capacity;
     std::uint32_t m_used = 0;
-    // Slots are filled on first use, so a large capacity costs one pointer per slot.
+    // Entries are made on first use, so a slot costs one pointer; a capacity too large for an
+    // array of those keeps only the filled slots, which places names exactly the same way.
     std::vector<std::unique_ptr<NameEntry>> m_slots;
+    std::unordered_map<std::uint32_t, std::unique_ptr<NameEntry>> m_sparseSlots;
 };
 
 }  // namespace Tessel::XML

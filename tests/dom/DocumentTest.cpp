@@ -53,6 +53,21 @@ TEST(NamePoolPlacement, HashSlotThenLinearProbingWithWrap) {
     EXPECT_EQ(pool.getUsed(), 7u);
 }
 
+TEST(NamePoolPlacement, HugeCapacityCostsOnlyWhatIsUsed) {
+    // A size taken from a negative host integer must not reserve gigabytes.
+    Document* doc = newDocument(0xFFFFFFFFu);
+    NamePool& pool = doc->getNamePool();
+    Ref<Element> a(doc->createElement("a"));
+    Ref<Element> again(doc->createElement("a"));
+    EXPECT_EQ(pool.slot(97), a->getNameEntry());
+    EXPECT_EQ(again->getNameEntry(), a->getNameEntry());
+    EXPECT_EQ(pool.slot(0xFFFFFFFEu), nullptr);
+    EXPECT_EQ(pool.getUsed(), 1u);
+    a.reset();
+    again.reset();
+    doc->release();
+}
+
 TEST(NamePoolSharing, EqualTriplesShareOneEntry) {
     Document* doc = newDocument();
     Ref<Element> p1(doc->createElement("p"));
