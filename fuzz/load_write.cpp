@@ -204,6 +204,18 @@ bool writeBothWays(void* writer, void* node, const Settings& s, const std::strin
     return true;
 }
 
+// With TESSEL_FUZZ_STATS set, how often each stage was reached, printed at exit: a round trip
+// oracle that never compares finds nothing.
+struct Stats {
+    long loaded = 0, reloaded = 0, compared = 0;
+    ~Stats() {
+        if (std::getenv("TESSEL_FUZZ_STATS") != nullptr)
+            std::fprintf(stderr, "loaded %ld, reloaded %ld, compared %ld\n", loaded, reloaded,
+                         compared);
+    }
+};
+Stats g_stats;
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -215,6 +227,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (document == nullptr)
         return 0;
 
+    ++g_stats.loaded;
     void* writer = CreateDOMWriter();
     TESSEL_FUZZ_CHECK(writer != nullptr);
     applySettings(writer, settings);
@@ -237,8 +250,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (reloaded != nullptr) {
         std::string second;
         TESSEL_FUZZ_CHECK(writeBothWays(writer, reloaded, settings, secondPath, second));
-        if (comparable(settings, collector.facts()))
+        ++g_stats.reloaded;
+        if (comparable(settings, collector.facts())) {
+            ++g_stats.compared;
             TESSEL_FUZZ_CHECK(first == second);
+        }
         TESSEL_FUZZ_CHECK(release(reloaded) == 1);
     }
 

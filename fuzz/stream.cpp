@@ -3,6 +3,9 @@
 // startDocument, and endDocument last and once; start and end tags nest and carry the same name;
 // prefix mappings end only after they start; CDATA sections do not nest; attributes follow
 // their start tag directly; and a parse without errors closes every element it opened.
+// The same bytes from a file through XMLFileToSAX give the same events, except the locator's
+// system identifier; documents that declare entities are not compared, since external ones
+// resolve against the file name for a file and against "/" for a string.
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -23,7 +26,20 @@ struct Recorder {
     bool inCDATA = false;
     bool attributesAllowed = false;
     int errors = 0;
+    size_t systemIdLength = 0;
+    uint64_t digest = 1469598103934665603ull;  // every entry after the locator, with its texts
 };
+
+void note(void* object, int entry, const char* a = "", const char* b = "", const char* c = "",
+          const char* d = "") {
+    Recorder& r = *static_cast<Recorder*>(object);
+    r.digest = (r.digest ^ static_cast<uint64_t>(entry + 1)) * 1099511628211ull;
+    for (const char* text : {a, b, c, d}) {
+        for (const char* p = text; p != nullptr && *p; ++p)
+            r.digest = (r.digest ^ static_cast<unsigned char>(*p)) * 1099511628211ull;
+        r.digest = (r.digest ^ 0x100) * 1099511628211ull;
+    }
+}
 
 Recorder& recorder(void* object) { return *static_cast<Recorder*>(object); }
 
@@ -46,9 +62,9 @@ void inBody(Recorder& r) {
 void onLocator(void* object, const char* publicId, const char* systemId) {
     Recorder& r = recorder(object);
     TESSEL_FUZZ_CHECK(r.phase == Phase::Fresh);
-    // A string has no identifiers.
     TESSEL_FUZZ_CHECK(checkedLength(publicId) == 0);
-    TESSEL_FUZZ_CHECK(checkedLength(systemId) == 0);
+    // A string has no system identifier; a file has its name.
+    TESSEL_FUZZ_CHECK(checkedLength(systemId) == r.systemIdLength);
     r.phase = Phase::Located;
 }
 
@@ -176,30 +192,56 @@ void onEndPrefix(void* object, const char* prefix) {
     Tessel::Fuzz::fail("endPrefixMapping without startPrefixMapping");
 }
 
+template <int Entry, auto Check>
+void noted0(void* o) {
+    note(o, Entry);
+    Check(o);
+}
+template <int Entry, auto Check>
+void noted1(void* o, const char* a) {
+    Check(o, a);
+    note(o, Entry, a);
+}
+template <int Entry, auto Check>
+void noted2(void* o, const char* a, const char* b) {
+    Check(o, a, b);
+    note(o, Entry, a, b);
+}
+template <int Entry, auto Check>
+void noted3(void* o, const char* a, const char* b, const char* c) {
+    Check(o, a, b, c);
+    note(o, Entry, a, b, c);
+}
+template <int Entry, auto Check>
+void noted4(void* o, const char* a, const char* b, const char* c, const char* d) {
+    Check(o, a, b, c, d);
+    note(o, Entry, a, b, c, d);
+}
+
 const CSAXCallbackTable kTable = {
     onLocator,
-    onNotation,
-    onUnparsedEntity,
-    onStartDocument,
-    onEndDocument,
-    onStartElement,
-    onAttribute,
-    onEndElement,
-    onText,
-    onNever1 /* ignorable */,
-    onProcessingInstruction,
-    onNever1 /* warning */,
-    onError,
-    onNever1 /* fatalError */,
-    onNever3 /* startDTD */,
-    onNever0 /* endDTD */,
-    onNever1 /* startEntity */,
-    onNever1 /* endEntity */,
-    onStartCDATA,
-    onEndCDATA,
-    onText /* comment */,
-    onStartPrefix,
-    onEndPrefix,
+    noted3<1, onNotation>,
+    noted4<2, onUnparsedEntity>,
+    noted0<3, onStartDocument>,
+    noted0<4, onEndDocument>,
+    noted1<5, onStartElement>,
+    noted3<6, onAttribute>,
+    noted1<7, onEndElement>,
+    noted1<8, onText>,
+    onNever1,  // ignorableWhitespace
+    noted2<10, onProcessingInstruction>,
+    onNever1,  // warning
+    noted1<12, onError>,
+    onNever1,  // fatalError
+    onNever3,  // startDTD
+    onNever0,  // endDTD
+    onNever1,  // startEntity
+    onNever1,  // endEntity
+    noted0<18, onStartCDATA>,
+    noted0<19, onEndCDATA>,
+    noted1<20, onText>,
+    noted2<21, onStartPrefix>,
+    noted1<22, onEndPrefix>,
 };
 
 }  // namespace
@@ -207,12 +249,26 @@ const CSAXCallbackTable kTable = {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Tessel::Fuzz::ByteReader in(data, size);
     const std::string xml = in.rest();
-    Recorder r;
-    r.base.table = &kTable;
-    const bool ok = XMLStringToSAX(xml.c_str(), &r) == 1;
-    if (ok) {
-        // A call that returns true delivered the whole document.
-        TESSEL_FUZZ_CHECK(r.phase == Phase::Ended);
+    Recorder fromText;
+    fromText.base.table = &kTable;
+    const bool ok = XMLStringToSAX(xml.c_str(), &fromText) == 1;
+    // A call that returns true delivered the whole document.
+    TESSEL_FUZZ_CHECK(!ok || fromText.phase == Phase::Ended);
+
+    if (xml.find("<!ENTITY") != std::string::npos)
+        return 0;
+    static const std::string path = Tessel::Fuzz::scratchFile("stream.xml");
+    {
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        TESSEL_FUZZ_CHECK(f != nullptr);
+        TESSEL_FUZZ_CHECK(std::fwrite(xml.data(), 1, xml.size(), f) == xml.size());
+        TESSEL_FUZZ_CHECK(std::fclose(f) == 0);
     }
+    Recorder fromFile;
+    fromFile.base.table = &kTable;
+    fromFile.systemIdLength = path.size();
+    const bool fileOk = XMLFileToSAX(path.c_str(), &fromFile) == 1;
+    TESSEL_FUZZ_CHECK(fileOk == ok);
+    TESSEL_FUZZ_CHECK(fromFile.digest == fromText.digest);
     return 0;
 }
