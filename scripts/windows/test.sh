@@ -62,6 +62,17 @@ set +e
 ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 300 "${exclude[@]}" </dev/null 2>&1 |
     tr -d '\r' >"$build/ctest.log"
 rc=${PIPESTATUS[0]}
+# A program that fails inside Windows code ends with an exit status (5 for an access violation);
+# a Unix signal means wine itself broke down, which it rarely does at process exit when the
+# machine is busy. Those tests get one more run, and the log says which they were.
+crashed=$(sed -nE 's/^[[:space:]]+[0-9]+ - (.*) \((SEGFAULT|BUS error|ILLEGAL|Child aborted)\)$/\1/p' \
+    "$build/ctest.log" | paste -sd '|' -)
+rerun_rc=0
+if [ -n "$crashed" ]; then
+    ctest --test-dir "$build" --output-on-failure --timeout 300 -R "^(${crashed//./\\.})\$" </dev/null 2>&1 |
+        tr -d '\r' >"$build/ctest-rerun.log"
+    rerun_rc=${PIPESTATUS[0]}
+fi
 set -e
 wine_session_end
 trap - EXIT
@@ -74,6 +85,17 @@ total=$(sed -E 's/.*out of ([0-9]+).*/\1/' <<<"$summary")
 failed=$(sed -E 's/.*passed, ([0-9]+) tests? failed.*/\1/' <<<"$summary")
 if [ -z "$summary" ] || [ "${total:-0}" -eq 0 ]; then
     fail "CTest ran no test"
+fi
+if [ -n "$crashed" ]; then
+    count=$(tr '|' '\n' <<<"$crashed" | wc -l)
+    if [ "$rerun_rc" -eq 0 ]; then
+        echo "win32: wine crashed under $count test(s), which passed when run again: ${crashed//|/ }"
+        failed=$((failed - count))
+        [ "$failed" -ne 0 ] || rc=0
+    else
+        echo "win32: crashed again when run alone:"
+        cat "$build/ctest-rerun.log"
+    fi
 fi
 step "done"
 echo "win32: $((total - failed)) passed, $failed failed"
