@@ -30,7 +30,11 @@ void DOMObject::release() noexcept {
     if (--m_refCount > 0)
         return;
     if (t_destroying) {
-        t_pending.push_back(this);
+        try {
+            t_pending.push_back(this);
+        } catch (...) {
+            delete this;  // out of memory: one level deeper rather than a leak
+        }
         return;
     }
     t_destroying = true;

@@ -253,6 +253,24 @@ TEST_F(Attributes, ElementWithManyAttributesAnswersLikeAShortOne) {
     }
 }
 
+TEST(ElementNode, AttributeHeldElsewhereForgetsItsDestroyedElement) {
+    Document* doc = newDocument();
+    Element* e = doc->createElement("e");
+    Attr* kept = doc->createAttribute("k");
+    e->setAttributeNode(kept);  // the test keeps its own reference
+    e->setAttribute("other", "1");
+    e->release();
+    EXPECT_EQ(kept->getOwnerElement(), nullptr);
+    EXPECT_EQ(kept->getNextSibling(), nullptr);
+    EXPECT_EQ(kept->countReferences(), 1);
+    Element* f = doc->createElement("f");
+    f->setAttributeNode(kept);  // free again, so it may join another element
+    kept->release();
+    EXPECT_EQ(f->getAttribute("k"), "");
+    f->release();
+    doc->release();
+}
+
 TEST(ElementNode, NameAndValue) {
     Document* doc = newDocument();
     Ref<Element> plain(doc->createElement("p:q"));
