@@ -103,7 +103,8 @@ static void checkBinding(void) {
         memcpy(plain, name + 1, length);
         plain[length] = '\0';
         snprintf(other, sizeof other, "%s%s", plain, name + 1 + length); /* name@N */
-        checkf(findExport(plain) == NULL && findExport(other) == NULL, "%s is also exported undecorated", name);
+        checkf(findExport(plain) == NULL && findExport(other) == NULL,
+               "%s is also exported undecorated", name);
     }
     check(findExport("_addRef@4") == findExport("_duplicate@4"), "_duplicate@4 is _addRef@4");
     check(findExport("_DestroyDOMImplementation@4") == findExport("_DestroyDOMWriter@4"),
@@ -127,7 +128,7 @@ static void checkStackAndNullArguments(void) {
         if (e->bytes == 0) {
             /* CreateDOMImplementation and CreateDOMWriter: destroy what they made. */
             any_fn destroy = findExport(strstr(e->name, "Writer") ? "_DestroyDOMWriter@4"
-                                                            : "_DestroyDOMImplementation@4");
+                                                                  : "_DestroyDOMImplementation@4");
             checkf(result != 0, "%s makes an object", e->name);
             if (result != 0 && destroy != NULL) {
                 uint32_t ignored;
@@ -185,11 +186,11 @@ static struct {
 
 static int bindApi(void) {
     int missing = 0;
-#define BIND(field, name)                                                                         \
-    do {                                                                                          \
-        any_fn f = findExport(name);                                                                    \
-        memcpy(&api.field, &f, sizeof f);                                                         \
-        missing += f == NULL;                                                                     \
+#define BIND(field, name)                                                                          \
+    do {                                                                                           \
+        any_fn f = findExport(name);                                                               \
+        memcpy(&api.field, &f, sizeof f);                                                          \
+        missing += f == NULL;                                                                      \
     } while (0)
     BIND(CreateDOMImplementation, "_CreateDOMImplementation@0");
     BIND(DestroyDOMImplementation, "_DestroyDOMImplementation@4");
@@ -369,9 +370,10 @@ static void buildAndEditTree(void) {
     api.release(stranger);
 
     writer = api.CreateDOMWriter();
-    checkText("a fresh writer writes the document", api.writeNode(writer, doc),
-              "<?xml version=\"1.0\"?>\r\n"
-              "<root><item k=\"a&lt;b&amp;&quot;c&quot;\">caf\xC3\xA9</item><empty/></root>\r\n\r\n");
+    checkText(
+        "a fresh writer writes the document", api.writeNode(writer, doc),
+        "<?xml version=\"1.0\"?>\r\n"
+        "<root><item k=\"a&lt;b&amp;&quot;c&quot;\">caf\xC3\xA9</item><empty/></root>\r\n\r\n");
     checkText("an element is written as a fragment", api.writeNode(writer, item),
               "<item k=\"a&lt;b&amp;&quot;c&quot;\">caf\xC3\xA9</item>\r\n");
     check(api.setNewLine(writer, "CRLF") == 0, "setNewLine refuses CRLF");
@@ -379,8 +381,9 @@ static void buildAndEditTree(void) {
           "setNewLine LF, setFormat 6");
     {
         /* To a file: exactly the writer's bytes, no line feed grows a carriage return. */
-        static const char want[] = "<root>\n\t<item k=\"a&lt;b&amp;&quot;c&quot;\">caf\xC3\xA9</item>"
-                                   "\n\t<empty/>\n</root>\n\n";
+        static const char want[] =
+            "<root>\n\t<item k=\"a&lt;b&amp;&quot;c&quot;\">caf\xC3\xA9</item>"
+            "\n\t<empty/>\n</root>\n\n";
         size_t length = 0;
         unsigned char* bytes;
         check(api.writeNode2(writer, "tree-lf.xml", doc) == 1, "writeNode2 to a file");
@@ -404,7 +407,8 @@ static void buildAndEditTree(void) {
 #define SAMPLE_TEXT "caf\xC3\xA9 \xE2\x82\xAC \xD0\x9A \xE0\xB4\x8A"
 #define SAMPLE_XML "<r a=\"1\">" SAMPLE_TEXT "</r>"
 
-static const char kUtf8Out[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n" SAMPLE_XML "\r\n\r\n";
+static const char kUtf8Out[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n" SAMPLE_XML "\r\n\r\n";
 static const char kLatin1Out[] =
     "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n<r a=\"1\">caf\xE9 ? ? ?</r>\r\n\r\n";
 static const char kUtf16Source[] =
@@ -522,22 +526,22 @@ static void record(void* self, const char* event, int count, const char* a, cons
     append(r, ")");
 }
 
-#define CB0(name)                                                                                 \
+#define CB0(name)                                                                                  \
     static void CALL cb_##name(void* self) { record(self, #name, 0, 0, 0, 0, 0); }
-#define CB1(name)                                                                                 \
+#define CB1(name)                                                                                  \
     static void CALL cb_##name(void* self, const char* a) { record(self, #name, 1, a, 0, 0, 0); }
-#define CB2(name)                                                                                 \
-    static void CALL cb_##name(void* self, const char* a, const char* b) {                        \
-        record(self, #name, 2, a, b, 0, 0);                                                       \
+#define CB2(name)                                                                                  \
+    static void CALL cb_##name(void* self, const char* a, const char* b) {                         \
+        record(self, #name, 2, a, b, 0, 0);                                                        \
     }
-#define CB3(name)                                                                                 \
-    static void CALL cb_##name(void* self, const char* a, const char* b, const char* c) {         \
-        record(self, #name, 3, a, b, c, 0);                                                       \
+#define CB3(name)                                                                                  \
+    static void CALL cb_##name(void* self, const char* a, const char* b, const char* c) {          \
+        record(self, #name, 3, a, b, c, 0);                                                        \
     }
-#define CB4(name)                                                                                 \
-    static void CALL cb_##name(void* self, const char* a, const char* b, const char* c,           \
-                               const char* d) {                                                   \
-        record(self, #name, 4, a, b, c, d);                                                       \
+#define CB4(name)                                                                                  \
+    static void CALL cb_##name(void* self, const char* a, const char* b, const char* c,            \
+                               const char* d) {                                                    \
+        record(self, #name, 4, a, b, c, d);                                                        \
     }
 CB2(setDocumentLocator)
 CB3(notationDecl)
@@ -565,14 +569,29 @@ CB1(endPrefixMapping)
 
 /* The 23 entries in their fixed order, as untyped addresses: the library sees only the table. */
 static const any_fn kTable[23] = {
-    (any_fn)cb_setDocumentLocator, (any_fn)cb_notationDecl,   (any_fn)cb_unparsedEntityDecl,
-    (any_fn)cb_startDocument,      (any_fn)cb_endDocument,    (any_fn)cb_startElement,
-    (any_fn)cb_attribute,          (any_fn)cb_endElement,     (any_fn)cb_characters,
-    (any_fn)cb_ignorableWhitespace, (any_fn)cb_processingInstruction, (any_fn)cb_warning,
-    (any_fn)cb_error,              (any_fn)cb_fatalError,     (any_fn)cb_startDTD,
-    (any_fn)cb_endDTD,             (any_fn)cb_startEntity,    (any_fn)cb_endEntity,
-    (any_fn)cb_startCDATA,         (any_fn)cb_endCDATA,       (any_fn)cb_comment,
-    (any_fn)cb_startPrefixMapping, (any_fn)cb_endPrefixMapping,
+    (any_fn)cb_setDocumentLocator,
+    (any_fn)cb_notationDecl,
+    (any_fn)cb_unparsedEntityDecl,
+    (any_fn)cb_startDocument,
+    (any_fn)cb_endDocument,
+    (any_fn)cb_startElement,
+    (any_fn)cb_attribute,
+    (any_fn)cb_endElement,
+    (any_fn)cb_characters,
+    (any_fn)cb_ignorableWhitespace,
+    (any_fn)cb_processingInstruction,
+    (any_fn)cb_warning,
+    (any_fn)cb_error,
+    (any_fn)cb_fatalError,
+    (any_fn)cb_startDTD,
+    (any_fn)cb_endDTD,
+    (any_fn)cb_startEntity,
+    (any_fn)cb_endEntity,
+    (any_fn)cb_startCDATA,
+    (any_fn)cb_endCDATA,
+    (any_fn)cb_comment,
+    (any_fn)cb_startPrefixMapping,
+    (any_fn)cb_endPrefixMapping,
 };
 
 static void resetRecorder(struct recorder* r) {
@@ -582,14 +601,13 @@ static void resetRecorder(struct recorder* r) {
     g_recorder = r;
 }
 
-static const char kStreamXml[] =
-    "<!DOCTYPE p:r [<!NOTATION n PUBLIC \"pub\">]>"
-    "<p:r xmlns:p=\"u\" a=\"1\"><!--c--><![CDATA[d]]>t<?pi x?></p:r>";
+static const char kStreamXml[] = "<!DOCTYPE p:r [<!NOTATION n PUBLIC \"pub\">]>"
+                                 "<p:r xmlns:p=\"u\" a=\"1\"><!--c--><![CDATA[d]]>t<?pi x?></p:r>";
 
 /* Namespace names arrive as the URI run into the local name. */
-#define STREAM_EVENTS                                                                             \
-    "startDocument()notationDecl(n,pub,(null))startPrefixMapping(p,u)startElement(ur)"            \
-    "attribute(a,CDATA,1)comment(c)startCDATA()characters(d)endCDATA()characters(t)"             \
+#define STREAM_EVENTS                                                                              \
+    "startDocument()notationDecl(n,pub,(null))startPrefixMapping(p,u)startElement(ur)"             \
+    "attribute(a,CDATA,1)comment(c)startCDATA()characters(d)endCDATA()characters(t)"               \
     "processingInstruction(pi,x)endElement(ur)endPrefixMapping(p)endDocument()"
 
 /* An external entity named by a path that starts with a backslash is opened as it is: the
