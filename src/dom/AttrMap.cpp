@@ -40,7 +40,7 @@ Node* AttrMap::item(std::uint32_t index) {
     if (index >= m_element->attributeCount())
         return nullptr;
     Document* document = m_element->getOwnerDocument();
-    const std::uint64_t stamp = document->getChangeCount();
+    const std::uint64_t stamp = document->getAttributeChangeCount();
     Attr* attr;
     std::uint32_t at;
     if (m_cacheAttr != nullptr && m_cacheDocument == document && m_cacheStamp == stamp &&

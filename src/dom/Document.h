@@ -79,10 +79,14 @@ public:
     // The local name of a qualified name: after the first ':', or all of it.
     static std::string localNameOf(const std::string& qualifiedName);
 
-    // Bumped by every change of a child or attribute list of any node of this document, so
-    // live lists know when what they remember is stale.
+    // Bumped by every change of a child list of any node of this document, so live lists know
+    // when what they remember is stale.
     std::uint64_t getChangeCount() const noexcept { return m_changeCount; }
     void noteChange() noexcept { ++m_changeCount; }
+    // The same for attribute lists, kept apart so that setting attributes while walking a
+    // child list keeps the list's position.
+    std::uint64_t getAttributeChangeCount() const noexcept { return m_attributeChangeCount; }
+    void noteAttributeChange() noexcept { ++m_attributeChangeCount; }
     // Registrations on nodes of this document, counted high rather than low: a node destroyed
     // with listeners keeps its share. While it is 0 mutation events have nobody to reach and
     // are not built.
@@ -99,6 +103,7 @@ private:
     DOMAutoReleasePool m_releasePool;
     int m_suspendCount = 0;
     std::uint64_t m_changeCount = 0;
+    std::uint64_t m_attributeChangeCount = 0;
     std::size_t m_listenerCount = 0;
 };
 

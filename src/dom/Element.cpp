@@ -312,7 +312,7 @@ void Element::appendAttribute(Attr* attr) {
             m_index->add(a, a->m_order);
     }
     if (Document* document = governingDocument())
-        document->noteChange();
+        document->noteAttributeChange();
 }
 
 void Element::unlinkAttribute(Attr* attr) {
@@ -333,7 +333,7 @@ void Element::unlinkAttribute(Attr* attr) {
     attr->m_parentNode = nullptr;
     --m_attributeCount;
     if (Document* document = governingDocument())
-        document->noteChange();
+        document->noteAttributeChange();
 }
 
 NodeList* Element::getElementsByTagName(const std::string& name) {

@@ -4,13 +4,14 @@
 #include <cstdint>
 #include <string>
 
+#include "dom/ChildNodeList.h"
 #include "dom/EventTarget.h"
+#include "dom/NamedNodeMap.h"
+#include "dom/NodeList.h"
 
 namespace Tessel::XML {
 
-class ChildNodeList;
 class Document;
-class NamedNodeMap;
 
 // DOM Level 2 node type codes. No node of type ENTITY_NODE is ever made.
 enum NodeType : unsigned short {

@@ -115,6 +115,10 @@ TEST(WideTree, MillionChildrenAtArraySpeed) {
         previous = node;
     }
     EXPECT_EQ(root->getLastChild(), previous);
+    // Attribute changes leave the list's place alone.
+    for (std::uint32_t i = 0; i < kWidth / 5; ++i)
+        static_cast<Element*>(list->item(i))->setAttribute("k", "v");
+    EXPECT_EQ(static_cast<Element*>(list->item(kWidth / 5 - 1))->getAttribute("k"), "v");
     for (std::uint32_t i = kWidth; i-- > kWidth - 1000;)  // backwards is as quick
         ASSERT_NE(list->item(i), nullptr);
 
