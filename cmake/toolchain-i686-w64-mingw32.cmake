@@ -36,3 +36,6 @@ find_program(TESSEL_WINE wine)
 if(TESSEL_WINE)
     set(CMAKE_CROSSCOMPILING_EMULATOR ${TESSEL_WINE})
 endif()
+# GoogleTest programs list their tests when CTest runs, under the wine session of the test run,
+# not while building: wine started from the build would leave its services on the build's pipe.
+set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)

@@ -28,13 +28,11 @@ expat_dir=$("$root/scripts/windows/build-expat.sh" "$deps" </dev/null | tail -n1
     fail "building expat"
 
 step "configure"
-# The tests are discovered when CTest runs (under wine), not while building.
 cmake -S "$root" -B "$build" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-i686-w64-mingw32.cmake" \
     -DCMAKE_BUILD_TYPE=Release \
     -Dexpat_DIR="$expat_dir" \
     -DTESSEL_WERROR=OFF \
-    -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST \
     >"$build/configure.log" 2>&1 || { cat "$build/configure.log"; fail "configure"; }
 
 step "build"
