@@ -14,7 +14,7 @@ CInputSource* CEntityResolverImp::resolveEntity(const std::string* publicId,
     source->setSystemId(systemId);
     if (publicId != nullptr)
         source->setPublicId(*publicId);
-    auto stream = std::make_unique<std::ifstream>(systemId, std::ios::in);
+    auto stream = std::make_unique<std::ifstream>(systemId, std::ios::in | std::ios::binary);
     // A file that cannot be opened is no source; the parser decides what that means.
     if (!stream->good())
         return nullptr;

@@ -128,7 +128,7 @@ std::unique_ptr<CSAX2ParserBase> CSAX2Parser::makeParser(const char* encoding) {
 }
 
 void CSAX2Parser::parse(const std::string& systemId) {
-    std::ifstream file(systemId, std::ios::in);
+    std::ifstream file(systemId, std::ios::in | std::ios::binary);
     if (!file.good())
         throw CSAXParseException("file cannot be opened", "", systemId, 0, 0,
                                  CXMLException(XML_ERR_BAD_SYSTEM_ID));

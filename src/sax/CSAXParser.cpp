@@ -42,7 +42,7 @@ void CSAXParser::setDocumentHandler(CDocumentHandler* handler) {
 void CSAXParser::setErrorHandler(CErrorHandler* handler) { m_base.setErrorHandler(handler); }
 
 void CSAXParser::parse(const std::string& systemId) {
-    std::ifstream file(systemId, std::ios::in);
+    std::ifstream file(systemId, std::ios::in | std::ios::binary);
     if (!file.good())
         throw CSAXParseException("file cannot be opened", "", systemId, 0, 0,
                                  CXMLException(XML_ERR_BAD_SYSTEM_ID));
