@@ -19,7 +19,9 @@
 
 #ifndef TESSEL_API
 #if defined(_WIN32)
-#define TESSEL_API
+/* Hosts import; the DLL's own build defines TESSEL_API empty. Imported declarations give every
+ * export one address, so duplicate and addRef compare equal. */
+#define TESSEL_API __declspec(dllimport)
 #else
 #define TESSEL_API __attribute__((visibility("default")))
 #endif
