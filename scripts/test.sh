@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the library and its tests, then runs the suite twice: the Debug build and the
-# AddressSanitizer + UndefinedBehaviorSanitizer build.
+# Builds the library and its tests and runs them all: the Debug build, the same suite under
+# AddressSanitizer + UndefinedBehaviorSanitizer, the fuzz corpora with a short run of each fuzz
+# target, and the 32-bit Windows DLL with its tests under wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -12,3 +13,9 @@ for preset in default asan; do
     echo "== $preset: tests"
     ctest --preset "$preset" -j "$jobs"
 done
+if [ -x fuzz/ci.sh ]; then
+    echo "== fuzz: corpus replay and short runs"
+    fuzz/ci.sh
+fi
+echo "== win32"
+scripts/windows/test.sh
