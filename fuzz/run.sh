@@ -19,8 +19,9 @@ for t in "${targets[@]}"; do
     findings="$build/findings/$t"
     mkdir -p "$corpus" "$findings"
     extra=()
-    # Several workers share the corpus directory; libFuzzer merges their finds through it.
-    [ "$workers" -gt 1 ] && extra=(-workers="$workers" -jobs="$workers")
+    # Several workers: libFuzzer's fork mode shares one corpus between them and goes on after
+    # a finding, keeping each reproducer under the artifact prefix.
+    [ "$workers" -gt 1 ] && extra=(-fork="$workers" -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1)
     (
         cd "$findings"
         "$build/fuzz_$t" "$corpus" "$here/corpus/$t" -dict="$here/xml.dict" \
