@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <thread>
 
@@ -83,6 +84,9 @@ struct Step {
     std::function<void(World&)> prepare = [](World&) {
     };  // runs before the failure is armed
 };
+
+// GoogleTest names a failing case by its parameter.
+void PrintTo(const Step& step, std::ostream* os) { *os << step.label; }
 
 // Runs one call with the N-th allocation failing, for every N until it succeeds.
 void sweep(const Step& step) {
@@ -180,6 +184,8 @@ const WriterSettings kSettings[] = {
     {"Latin1NoDeclaration", "ISO-8859-1", 0, 2, "CR"},
     {"Latin1TreeToUtf8", "UTF-8", 1, 1, "CR-LF"},
 };
+
+void PrintTo(const WriterSettings& s, std::ostream* os) { *os << s.label; }
 
 void configure(void* writer, const WriterSettings& s) {
     setEncoding2(writer, s.encoding, s.isoFlag);

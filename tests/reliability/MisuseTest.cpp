@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -368,6 +369,9 @@ const MisuseCase kCases[] = {
          getElementsByTagNameNS(h, t.at(0, "*"), t.at(1, "e"))),
     CASE("getElementById", bit(Document), 1, getElementById(h, t.at(0, "i"))),
 };
+
+// GoogleTest names a failing case by its parameter.
+void PrintTo(const MisuseCase& c, std::ostream* os) { *os << c.label; }
 
 bool takesWriterOrImplementation(Mask accepted) {
     return (accepted & ~(bit(Writer) | kImplementations)) == 0 && accepted != 0;
