@@ -172,11 +172,67 @@ public:
                                       std::to_string(op) + " of the export table";
             this->step(op);
         }
+        Tessel::Fuzz::g_context = "tree links";
+        checkLinks();
         Tessel::Fuzz::g_context = "final release";
         finish();
     }
 
 private:
+    // ---- tree links ----
+
+    // Every link the program can walk agrees with its reverse: a child's parent, a sibling's
+    // sibling, a list's items, an attribute's element. A broken link is a corruption the
+    // sanitizers see only once something walks it after a free.
+    void checkLinks() {
+        constexpr int kChildLimit = 4096;
+        for (const Entry& e : m_table) {
+            if (e.kind == Kind::List && e.source != nullptr && find(e.source) != nullptr &&
+                getNodeType(e.source) != 0) {
+                const int32_t length = getLength2(e.handle);
+                TESSEL_FUZZ_CHECK(length >= 0);
+                TESSEL_FUZZ_CHECK(item(e.handle, length) == nullptr);
+                TESSEL_FUZZ_CHECK(item(e.handle, -1) == nullptr);
+                continue;
+            }
+            if (e.kind != Kind::Node && e.kind != Kind::Document)
+                continue;
+            void* node = e.handle;
+            void* previous = nullptr;
+            int children = 0;
+            for (void* child = getFirstChild(node); child != nullptr && children < kChildLimit;
+                 child = getNextSibling(child), ++children) {
+                TESSEL_FUZZ_CHECK(getParentNode(child) == node);
+                TESSEL_FUZZ_CHECK(getPreviousSibling(child) == previous);
+                previous = child;
+            }
+            TESSEL_FUZZ_CHECK(getLastChild(node) == previous);
+            TESSEL_FUZZ_CHECK(hasChildNodes(node) == (previous != nullptr ? 1 : 0));
+            if (children < kChildLimit) {
+                void* list = getChildNodes(node);
+                TESSEL_FUZZ_CHECK(list != nullptr);
+                TESSEL_FUZZ_CHECK(getLength2(list) == children);
+                if (children > 0)
+                    TESSEL_FUZZ_CHECK(item(list, children - 1) == previous);
+                TESSEL_FUZZ_CHECK(release(list) == 1);
+            }
+            if (getNodeType(node) == 1) {
+                void* map = getAttributes(node);
+                TESSEL_FUZZ_CHECK(map != nullptr);
+                const int32_t count = getLength3(map);
+                TESSEL_FUZZ_CHECK(hasAttributes(node) == (count > 0 ? 1 : 0));
+                for (int32_t i = 0; i < count; ++i) {
+                    void* attribute = item2(map, i);
+                    TESSEL_FUZZ_CHECK(attribute != nullptr);
+                    TESSEL_FUZZ_CHECK(getOwnerElement(attribute) == node);
+                    TESSEL_FUZZ_CHECK(getNodeType(attribute) == 2);
+                }
+                TESSEL_FUZZ_CHECK(item2(map, count) == nullptr);
+                TESSEL_FUZZ_CHECK(release(map) == 1);
+            }
+        }
+    }
+
     // ---- the table ----
 
     Entry* find(void* handle) {
