@@ -245,10 +245,14 @@ void CXMLWriter2::startDocument() {
         emitLiteral("?>");
         emit(m_newLine);
         if (!m_doctypeName.empty()) {
+            // A system literal cannot hold its own quote; it has the other one to choose. With
+            // both quotes, or a control byte, no literal can hold it and nothing would read it.
+            const bool apostrophes = m_doctypeSystemId.find('"') != std::string::npos;
+            if ((apostrophes && m_doctypeSystemId.find('\'') != std::string::npos) ||
+                hasControlByte(m_doctypeSystemId))
+                fail(XML_ERR_INVALID_TOKEN);
             emitLiteral("<!DOCTYPE ");
             emit(m_doctypeName);
-            // A system literal cannot hold its own quote; it has the other one to choose.
-            const bool apostrophes = m_doctypeSystemId.find('"') != std::string::npos;
             emit(apostrophes ? " SYSTEM '" : " SYSTEM \"", 9);
             emit(m_doctypeSystemId);
             emit(apostrophes ? "'>" : "\">", 2);
