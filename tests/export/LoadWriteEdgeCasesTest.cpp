@@ -147,6 +147,32 @@ TEST(EmptyContent, TagFormByWhatTheChildrenReplay) {
               "\t</instruction>\n\t<none/>\n</r>\n\n");
 }
 
+// Texts split inside a UTF-8 sequence are written one after the other, so the output encoding
+// sees the whole character.
+TEST(SplitCharacter, CompletedAcrossTextNodes) {
+    LoadedDocument d("<r>a\xE2\x82\xAC"
+                     "b</r>");
+    void* text = getFirstChild(getDocumentElement(d.document));
+    ASSERT_NE(splitText(text, 2), nullptr);  // "a\xE2" and "\x82\xAC" "b"
+    Writer writer;
+    setNewLine(writer.handle, "LF");
+    setFormat(writer.handle, 2);
+    const struct {
+        const char* encoding;
+        std::string expected;
+    } cases[] = {
+        {"UTF-16", "\xFE\xFF" + widened("<r>a") + "\x20\xAC" + widened("b</r>\n\n")},
+        {"ISO-8859-1", "<r>a?b</r>\n\n"},
+        {"UTF-8", "<r>a\xE2\x82\xAC"
+                  "b</r>\n\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.encoding);
+        setEncoding(writer.handle, c.encoding);
+        EXPECT_EQ(writtenBytes(writer, d.document), c.expected);
+    }
+}
+
 // The DOCTYPE line carries the system identifier only, empty or not.
 TEST(DoctypeLine, SystemIdentifierAlwaysWritten) {
     struct Case {
