@@ -75,10 +75,11 @@ private:
     // Re-registers the attribute names and then the element name in document's pool.
     void rebindNames(Document* document);
 
+    // First, so that it fills the padding behind the child count.
+    std::uint32_t m_attributeCount = 0;
     const NameEntry* m_name;
     Attr* m_firstAttribute = nullptr;  // holds a reference; each attribute holds the next
     Attr* m_lastAttribute = nullptr;   // no reference
-    std::uint32_t m_attributeCount = 0;
     std::uint64_t m_nextOrder = 0;  // rises with every attribute added
     // Built once an element has many attributes, so lookups by name stop walking the list.
     std::unique_ptr<AttrIndex> m_index;

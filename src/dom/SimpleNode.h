@@ -69,7 +69,7 @@ public:
 
 protected:
     explicit SimpleNode(Document* ownerDocument, bool container = false) noexcept
-        : m_ownerDocument(ownerDocument), m_container(container) {}
+        : m_container(container), m_ownerDocument(ownerDocument) {}
 
     // Sets only this node's document; the subtree walk lives in ContainerNode.
     void setOwnerLink(Document* document) noexcept;
@@ -86,13 +86,14 @@ private:
     friend class ContainerNode;
     friend class Element;
 
+    // First, so that it fills the padding behind the reference count.
+    bool m_container;
     ContainerNode* m_parentNode = nullptr;  // for an attribute: its owner element
     SimpleNode* m_nextSibling = nullptr;    // holds a reference
     Document* m_ownerDocument;              // no reference
     std::unique_ptr<EventListenerList> m_listeners;
     // No reference; kept beside the singly linked list so unlinking needs no walk.
     SimpleNode* m_previousSibling = nullptr;
-    bool m_container;
 };
 
 }  // namespace Tessel::XML
