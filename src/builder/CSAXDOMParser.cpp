@@ -3,9 +3,12 @@
 
 #include <algorithm>
 #include <climits>
+#include <typeinfo>
 #include <vector>
 
+#include "dom/Attr.h"
 #include "dom/CXMLException.h"
+#include "dom/Element.h"
 #include "dom/NamedNodeMap.h"
 #include "dom/Node.h"
 #include "dom/Notation.h"
@@ -14,6 +17,7 @@
 #include "sax/CDTDHandler.h"
 #include "sax/CLexicalHandler.h"
 #include "sax/SAXIdentifiers.h"
+#include "writer/CXMLWriter2.h"
 
 namespace Tessel::XML {
 
@@ -31,11 +35,32 @@ struct MapReference {
     }
 };
 
+// An element's attributes as the writer reads them: straight from the attribute nodes.
+class AttributeNodes final : public CXMLWriter2::AttributeList {
+public:
+    explicit AttributeNodes(const std::vector<const Node*>& nodes) : m_nodes(nodes) {}
+    int count() const override { return static_cast<int>(m_nodes.size()); }
+    const std::string& uri(int index) const override { return at(index)->getNamespaceURI(); }
+    const std::string& localName(int index) const override { return at(index)->getLocalName(); }
+    const std::string& qName(int index) const override { return at(index)->getNodeName(); }
+    const std::string& value(int index) const override { return at(index)->getNodeValue(); }
+
+private:
+    const Node* at(int index) const { return m_nodes[static_cast<std::size_t>(index)]; }
+    const std::vector<const Node*>& m_nodes;
+};
+
 }  // namespace
 
 void CSAXDOMParser::setEntityResolver(CEntityResolver* resolver) { m_entityResolver = resolver; }
 void CSAXDOMParser::setDTDHandler(CDTDHandler* handler) { m_dtdHandler = handler; }
-void CSAXDOMParser::setContentHandler(CContentHandler* handler) { m_contentHandler = handler; }
+void CSAXDOMParser::setContentHandler(CContentHandler* handler) {
+    m_contentHandler = handler;
+    // Only the exact type: a derived writer may override what the direct call would skip.
+    m_writer = handler != nullptr && typeid(*handler) == typeid(CXMLWriter2)
+                   ? static_cast<CXMLWriter2*>(handler)
+                   : nullptr;
+}
 void CSAXDOMParser::setErrorHandler(CErrorHandler* handler) { m_errorHandler = handler; }
 CEntityResolver* CSAXDOMParser::getEntityResolver() { return m_entityResolver; }
 CDTDHandler* CSAXDOMParser::getDTDHandler() { return m_dtdHandler; }
@@ -180,6 +205,16 @@ void CSAXDOMParser::leaveNode(Node* node) {
 void CSAXDOMParser::startElement(Node* element) {
     if (m_contentHandler == nullptr)
         return;
+    if (m_writer != nullptr) {
+        // Only elements are of the element kind; their attributes are chained in order.
+        m_attributeNodes.clear();
+        for (const Attr* attribute = static_cast<const Element*>(element)->firstAttribute();
+             attribute != nullptr; attribute = static_cast<const Attr*>(attribute->nextLink()))
+            m_attributeNodes.push_back(attribute);
+        m_writer->startElementInPlace(element->getNamespaceURI(), element->getLocalName(),
+                                      element->getNodeName(), AttributeNodes(m_attributeNodes));
+        return;
+    }
     CAttributesImpl attributes;
     if (element->hasAttributes()) {
         const MapReference attributeMap{element->getAttributes()};

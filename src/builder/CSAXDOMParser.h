@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "sax/CXMLReader.h"
 
@@ -9,6 +10,7 @@ namespace Tessel::XML {
 
 class CDeclHandler;
 class CLexicalHandler;
+class CXMLWriter2;
 class Node;
 
 // A SAX2 reader whose input is a node of the object model: parseNode reports the node's subtree
@@ -59,6 +61,11 @@ private:
     CEntityResolver* m_entityResolver = nullptr;
     CDTDHandler* m_dtdHandler = nullptr;
     CContentHandler* m_contentHandler = nullptr;
+    // The content handler when it is exactly the library's writer, whose start tags then read
+    // the attributes in place rather than from copies.
+    CXMLWriter2* m_writer = nullptr;
+    // The attributes of the element being replayed to m_writer; kept for its capacity.
+    std::vector<const Node*> m_attributeNodes;
     CErrorHandler* m_errorHandler = nullptr;
     CDeclHandler* m_declHandler = nullptr;
     CLexicalHandler* m_lexicalHandler = nullptr;

@@ -34,6 +34,8 @@ public:
     const std::string& getAttributePrefix(const std::string& uri) const;
     // The position (0 for the base) of the innermost context that binds prefix, or -1.
     int getBindingContext(const std::string& prefix) const;
+    // Whether "xml" is the only binding in scope: no prefix and no default namespace is bound.
+    bool onlyXMLBound() const noexcept { return m_bindings.size() == 1; }
     // Contexts on the stack, the base included.
     int getDepth() const { return static_cast<int>(m_contextStarts.size()); }
 

@@ -83,6 +83,13 @@ std::string prefixOf(const std::string& qName) {
     return colon == std::string::npos ? std::string() : qName.substr(0, colon);
 }
 
+int countOf(const CAttributes& attributes) { return attributes.getLength(); }
+int countOf(const CXMLWriter2::AttributeList& attributes) { return attributes.count(); }
+std::string valueAt(const CAttributes& attributes, int index) { return attributes.getValue(index); }
+const std::string& valueAt(const CXMLWriter2::AttributeList& attributes, int index) {
+    return attributes.value(index);
+}
+
 const char kTabs[] = "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
 
 }  // namespace
@@ -295,6 +302,17 @@ void CXMLWriter2::EndFragment() {
 
 void CXMLWriter2::startElement(const std::string& uri, const std::string& localName,
                                const std::string& qName, const CAttributes& attributes) {
+    openElement(uri, localName, qName, attributes);
+}
+
+void CXMLWriter2::startElementInPlace(const std::string& uri, const std::string& localName,
+                                      const std::string& qName, const AttributeList& attributes) {
+    openElement(uri, localName, qName, attributes);
+}
+
+template <typename Attributes>
+void CXMLWriter2::openElement(const std::string& uri, const std::string& localName,
+                              const std::string& qName, const Attributes& attributes) {
     checkRootElement();
     closeStartTag();
     indentStep();
@@ -306,9 +324,16 @@ void CXMLWriter2::startElement(const std::string& uri, const std::string& localN
     writeStartTag(uri, localName, qName, attributes, false, record.tagName);
     record.freshHint = m_tagFreshHint;
     checkStream();
-    record.uri = uri;
-    record.localName = localName;
-    record.qName = qName;
+    if (uri.empty() && localName.empty()) {
+        record.kind = NameKind::QNameOnly;  // the tag name is qName then
+    } else if (uri.empty() && localName == qName && record.tagName == qName) {
+        record.kind = NameKind::SameName;
+    } else {
+        record.kind = NameKind::Full;
+        record.uri = uri;
+        record.localName = localName;
+        record.qName = qName;
+    }
     ++m_openElements;
     m_suppressIndent = false;
 }
@@ -341,8 +366,21 @@ void CXMLWriter2::endElement(const std::string& uri, const std::string& localNam
         fail(XML_ERR_NOT_WELL_FORMED, "EndElement() has no matching StartElement()");
     const OpenElement& open = m_elementStack[m_openElements - 1];
     // Two empty qualified names say nothing: the namespace names must match then.
-    const bool sameQName = qName == open.qName && !qName.empty();
-    if (!sameQName && !(uri == open.uri && localName == open.localName))
+    bool matches;
+    switch (open.kind) {
+    case NameKind::SameName:
+        matches = (qName == open.tagName && !qName.empty()) ||
+                  (uri.empty() && localName == open.tagName);
+        break;
+    case NameKind::QNameOnly:
+        matches = (qName == open.tagName && !qName.empty()) || (uri.empty() && localName.empty());
+        break;
+    default:
+        matches = (qName == open.qName && !qName.empty()) ||
+                  (uri == open.uri && localName == open.localName);
+        break;
+    }
+    if (!matches)
         fail(XML_ERR_TAG_MISMATCH);
     --m_openElements;
     --m_depth;
@@ -526,8 +564,24 @@ std::string CXMLWriter2::attributePrefix(const std::string& uri, const std::stri
     }
 }
 
+void CXMLWriter2::readNames(AttributeName& record, const CAttributes& attributes, int index) {
+    record.uriCopy = attributes.getURI(index);
+    record.localNameCopy = attributes.getLocalName(index);
+    record.qNameCopy = attributes.getQName(index);
+    record.uri = &record.uriCopy;
+    record.localName = &record.localNameCopy;
+    record.qName = &record.qNameCopy;
+}
+
+void CXMLWriter2::readNames(AttributeName& record, const AttributeList& attributes, int index) {
+    record.uri = &attributes.uri(index);
+    record.localName = &attributes.localName(index);
+    record.qName = &attributes.qName(index);
+}
+
+template <typename Attributes>
 void CXMLWriter2::writeStartTag(const std::string& uri, const std::string& localName,
-                                const std::string& qName, const CAttributes& attributes, bool empty,
+                                const std::string& qName, const Attributes& attributes, bool empty,
                                 std::string& tagName) {
     m_namespaces.pushContext();
     if (m_pendingDeclarations.empty())
@@ -535,34 +589,39 @@ void CXMLWriter2::writeStartTag(const std::string& uri, const std::string& local
     m_tagFreshHint = m_openElements > 0 ? m_elementStack[m_openElements - 1].freshHint : 1;
     emitLiteral("<");
 
-    const int count = attributes.getLength();
+    const int count = countOf(attributes);
     if (m_attributes.size() < static_cast<std::size_t>(count))
         m_attributes.resize(static_cast<std::size_t>(count));
     // The tag's own xmlns attributes are bindings too: the names below must see them, and no
     // declaration may repeat them.
     for (int i = 0; i < count; ++i) {
         AttributeName& attribute = m_attributes[static_cast<std::size_t>(i)];
-        attribute.uri = attributes.getURI(i);
-        attribute.localName = attributes.getLocalName(i);
-        attribute.qName = attributes.getQName(i);
+        readNames(attribute, attributes, i);
         attribute.prefix.clear();
-        if (isXMLNSAttribute(attribute.uri, attribute.qName)) {
-            std::string prefix = attribute.qName.size() > 5 ? attribute.qName.substr(6) : "";
-            m_namespaces.declarePrefix(prefix, attributes.getValue(i));
+        if (isXMLNSAttribute(*attribute.uri, *attribute.qName)) {
+            std::string prefix = attribute.qName->size() > 5 ? attribute.qName->substr(6) : "";
+            m_namespaces.declarePrefix(prefix, valueAt(attributes, i));
         }
     }
 
     std::string prefix;
+    // With nothing but "xml" bound, no prefix is bound to an empty URI, the default namespace
+    // is empty and nothing is declared on this tag: an element in no namespace needs nothing.
+    const bool unbound = uri.empty() && m_namespaces.onlyXMLBound();
     if (!localName.empty() && qName.empty()) {
-        prefix = m_namespaces.getPrefix(uri);
-        declareForElement(prefix, uri);
+        if (!unbound) {
+            prefix = m_namespaces.getPrefix(uri);
+            declareForElement(prefix, uri);
+        }
     } else if (uri.empty() && localName.empty() && !qName.empty()) {
         // no namespace processing: the name as given
     } else if (!localName.empty() && !qName.empty()) {
         prefix = prefixOf(qName);
-        if (prefix.empty())
-            prefix = m_namespaces.getPrefix(uri);
-        declareForElement(prefix, uri);
+        if (!unbound) {
+            if (prefix.empty())
+                prefix = m_namespaces.getPrefix(uri);
+            declareForElement(prefix, uri);
+        }
     } else {
         fail(XML_ERR_TAG_MISMATCH);
     }
@@ -577,9 +636,9 @@ void CXMLWriter2::writeStartTag(const std::string& uri, const std::string& local
 
     for (int i = 0; i < count; ++i) {
         AttributeName& attribute = m_attributes[static_cast<std::size_t>(i)];
-        if (!attribute.uri.empty() && !attribute.localName.empty() &&
-            !isXMLNSAttribute(attribute.uri, attribute.qName))
-            attribute.prefix = attributePrefix(attribute.uri, attribute.qName);
+        if (!attribute.uri->empty() && !attribute.localName->empty() &&
+            !isXMLNSAttribute(*attribute.uri, *attribute.qName))
+            attribute.prefix = attributePrefix(*attribute.uri, *attribute.qName);
     }
 
     // Namespace names are attribute values on the way back in, so they are escaped as such.
@@ -600,14 +659,14 @@ void CXMLWriter2::writeStartTag(const std::string& uri, const std::string& local
         const AttributeName& attribute = m_attributes[static_cast<std::size_t>(i)];
         emitLiteral(" ");
         if (attribute.prefix.empty()) {
-            emit(attribute.qName);
+            emit(*attribute.qName);
         } else {
             emit(attribute.prefix);
             emitLiteral(":");
-            emit(attribute.localName);
+            emit(*attribute.localName);
         }
         emitLiteral("=\"");
-        const std::string value = attributes.getValue(i);
+        const std::string& value = valueAt(attributes, i);
         emitEscaped(value.data(), value.size(), kAttributeTable.data());
         emitLiteral("\"");
     }

@@ -38,6 +38,17 @@ public:
         void transcodeString(const std::string& text, std::string& out);
     };
 
+    // Attributes that the caller holds for the whole start tag, so they are read in place.
+    class AttributeList {
+    public:
+        virtual ~AttributeList() = default;
+        virtual int count() const = 0;
+        virtual const std::string& uri(int index) const = 0;
+        virtual const std::string& localName(int index) const = 0;
+        virtual const std::string& qName(int index) const = 0;
+        virtual const std::string& value(int index) const = 0;
+    };
+
     // Line-end kinds of setNewLine.
     enum NewLineKind : int { NEWLINE_CRLF = 0, NEWLINE_LF = 1, NEWLINE_CR = 2 };
 
@@ -73,6 +84,10 @@ public:
     // Writes nothing, not even buffered bytes: the stream may already be gone.
     ~CXMLWriter2() override;
 
+    // startElement with a CAttributes holding the same attributes, without copying them.
+    void startElementInPlace(const std::string& uri, const std::string& localName,
+                             const std::string& qName, const AttributeList& attributes);
+
     // The writer's own operations.
     virtual void StartFragment();
     virtual void EndFragment();
@@ -101,6 +116,13 @@ public:
     void comment(const char* ch, int start, int length) override;
 
 private:
+    // How an open element's names are kept: most elements have no namespace and one name for
+    // all, so only the tag name is stored then.
+    enum class NameKind : unsigned char {
+        Full,         // uri, localName and qName as given
+        SameName,     // no URI; localName and qName are the tag name
+        QNameOnly,    // no URI, no localName; qName is the tag name
+    };
     struct OpenElement {
         std::string uri;
         std::string localName;
@@ -110,12 +132,17 @@ private:
         std::string tagName;
         // ns1 to ns(freshHint - 1) are bound in the element's scope.
         int freshHint;
+        NameKind kind;
     };
-    // One attribute of the start tag being written.
+    // One attribute of the start tag being written. The names point at the caller's strings,
+    // or at the copies here for a CAttributes, whose getters return copies.
     struct AttributeName {
-        std::string uri;
-        std::string localName;
-        std::string qName;
+        std::string uriCopy;
+        std::string localNameCopy;
+        std::string qNameCopy;
+        const std::string* uri;
+        const std::string* localName;
+        const std::string* qName;
         std::string prefix;  // written as prefix:localName when not empty, else as qName
     };
     struct Declaration {
@@ -155,9 +182,16 @@ private:
     void checkStream();
     [[noreturn]] void fail(int code, const std::string& detail = std::string());
     void checkRootElement();
+    // Points record's names at the attribute's, copying them first for a CAttributes.
+    static void readNames(AttributeName& record, const CAttributes& attributes, int index);
+    static void readNames(AttributeName& record, const AttributeList& attributes, int index);
+    template <typename Attributes>
+    void openElement(const std::string& uri, const std::string& localName,
+                     const std::string& qName, const Attributes& attributes);
     // Writes "<", the name, the declarations and the attributes; tagName receives the name.
+    template <typename Attributes>
     void writeStartTag(const std::string& uri, const std::string& localName,
-                       const std::string& qName, const CAttributes& attributes, bool empty,
+                       const std::string& qName, const Attributes& attributes, bool empty,
                        std::string& tagName);
     void declareForElement(const std::string& prefix, const std::string& uri);
     void declare(const std::string& prefix, const std::string& uri);
