@@ -1,8 +1,9 @@
 // sax/CEntityResolverImp.cpp
 #include "sax/CEntityResolverImp.h"
 
-#include <fstream>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 #include "sax/CInputSource.h"
 
@@ -14,12 +15,24 @@ CInputSource* CEntityResolverImp::resolveEntity(const std::string* publicId,
     source->setSystemId(systemId);
     if (publicId != nullptr)
         source->setPublicId(*publicId);
-    auto stream = std::make_unique<std::ifstream>(systemId, std::ios::in | std::ios::binary);
+    auto stream = std::make_unique<std::ifstream>();
     // A file that cannot be opened is no source; the parser decides what that means.
-    if (!stream->good())
+    if (!openFile(*stream, systemId))
         return nullptr;
     source->setByteStream(stream.release());
     return source.release();
+}
+
+bool CEntityResolverImp::openFile(std::ifstream& file, const std::string& systemId) {
+    file.open(systemId, std::ios::in | std::ios::binary);
+    if (!file.good())
+        return false;
+    std::error_code ignored;
+    if (std::filesystem::is_directory(systemId, ignored)) {
+        file.close();
+        return false;
+    }
+    return true;
 }
 
 void CEntityResolverImp::releaseInputSource(CInputSource* source) {

@@ -1,6 +1,7 @@
 // sax/CEntityResolverImp.h
 #pragma once
 
+#include <fstream>
 #include <string>
 
 #include "sax/CEntityResolver.h"
@@ -15,6 +16,10 @@ public:
     CInputSource* resolveEntity(const std::string* publicId, const std::string& systemId) override;
     // Deletes the byte stream, then the source; a character stream is left alone.
     void releaseInputSource(CInputSource* source) override;
+
+    // Opens the file a system identifier names, read-only and as bytes; false when it cannot be
+    // opened. A directory counts as such: some platforms open one and then deliver no bytes.
+    static bool openFile(std::ifstream& file, const std::string& systemId);
 };
 
 }  // namespace Tessel::XML

@@ -3,6 +3,7 @@
 
 #include <fstream>
 
+#include "sax/CEntityResolverImp.h"
 #include "sax/CISO88591Filter.h"
 #include "sax/CInputSource.h"
 #include "sax/CSAX2ParserNSP.h"
@@ -128,8 +129,8 @@ std::unique_ptr<CSAX2ParserBase> CSAX2Parser::makeParser(const char* encoding) {
 }
 
 void CSAX2Parser::parse(const std::string& systemId) {
-    std::ifstream file(systemId, std::ios::in | std::ios::binary);
-    if (!file.good())
+    std::ifstream file;
+    if (!CEntityResolverImp::openFile(file, systemId))
         throw CSAXParseException("file cannot be opened", "", systemId, 0, 0,
                                  CXMLException(XML_ERR_BAD_SYSTEM_ID));
     CInputSource source(&file);

@@ -3,6 +3,7 @@
 
 #include <fstream>
 
+#include "sax/CEntityResolverImp.h"
 #include "sax/CInputSource.h"
 #include "sax/SAXIdentifiers.h"
 
@@ -42,8 +43,8 @@ void CSAXParser::setDocumentHandler(CDocumentHandler* handler) {
 void CSAXParser::setErrorHandler(CErrorHandler* handler) { m_base.setErrorHandler(handler); }
 
 void CSAXParser::parse(const std::string& systemId) {
-    std::ifstream file(systemId, std::ios::in | std::ios::binary);
-    if (!file.good())
+    std::ifstream file;
+    if (!CEntityResolverImp::openFile(file, systemId))
         throw CSAXParseException("file cannot be opened", "", systemId, 0, 0,
                                  CXMLException(XML_ERR_BAD_SYSTEM_ID));
     CInputSource source(&file);

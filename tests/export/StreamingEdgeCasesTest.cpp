@@ -1,0 +1,196 @@
+// XMLStringToSAX and XMLFileToSAX on the edges: how the chunk loop repeats an error, external
+// entities read from files, empty arguments, and a host that streams from inside a callback.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ExportTestSupport.h"
+
+using exporttest::streamFile;
+using exporttest::streamString;
+using Events = std::vector<std::string>;
+
+namespace {
+
+Events between(const exporttest::Streamed& streamed) {
+    // Everything after setDocumentLocator and startDocument, before endDocument.
+    if (streamed.events.size() < 3)
+        return {};
+    return Events(streamed.events.begin() + 2, streamed.events.end() - 1);
+}
+
+std::string padded(std::string xml, std::size_t size) {
+    xml.append(size - xml.size(), ' ');
+    return xml;
+}
+
+}  // namespace
+
+// Once an error is found, expat repeats it for every later chunk of 4096 bytes and for the final
+// call; nothing is reported for the chunks before it.
+TEST(StreamChunks, ErrorRepeatsFromItsChunkOn) {
+    struct Case {
+        const char* label;
+        std::string xml;
+        Events events;
+    };
+    const std::string mismatch = "error(Mismatched XML tag)";
+    const std::string spaces(5000, ' ');
+    const std::string run4093(4093, ' ');  // the rest of the first chunk after "<a>"
+    const Case cases[] = {
+        {"ExactlyOneChunk", padded("<a></b>", 4096), {"startElement(a)", mismatch, mismatch}},
+        {"TwoFullChunks",
+         padded("<a></b>", 8192),
+         {"startElement(a)", mismatch, mismatch, mismatch}},
+        {"ErrorInTheSecondChunk",
+         padded("<a>" + spaces + "</b>", 10000),
+         {"startElement(a)", "characters(" + run4093 + ")",
+          "characters(" + std::string(5000 - 4093, ' ') + ")", mismatch, mismatch, mismatch}},
+        {"FoundOnlyByTheFinalCall",
+         "<a>" + spaces,
+         {"startElement(a)", "characters(" + run4093 + ")",
+          "characters(" + std::string(5000 - 4093, ' ') + ")", "error(No element found)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const auto streamed = streamString(c.xml.c_str());
+        EXPECT_TRUE(streamed.result);
+        ASSERT_FALSE(streamed.events.empty());
+        EXPECT_EQ(streamed.events.back(), "endDocument");
+        EXPECT_EQ(between(streamed), c.events);
+    }
+}
+
+// Each entry's texts as the host receives them: empty strings where the document has nothing,
+// expat's own words for its errors beyond the message table, defaults after written attributes.
+TEST(StreamArguments, EmptyAndDerivedTexts) {
+    struct Case {
+        const char* label;
+        const char* xml;
+        Events events;
+    };
+    const Case cases[] = {
+        {"UndeclaredDefaultNamespace",
+         "<a xmlns=''/>",
+         {"startPrefixMapping(,)", "startElement(a)", "endElement(a)", "endPrefixMapping()"}},
+        {"PiWithoutData",
+         "<?t?><a/>",
+         {"processingInstruction(t,)", "startElement(a)", "endElement(a)"}},
+        {"EmptyCdataAndComment",
+         "<a><![CDATA[]]><!----></a>",
+         {"startElement(a)", "startCDATA", "endCDATA", "comment()", "endElement(a)"}},
+        {"XmlPrefixedAttribute",
+         "<a xml:lang='en'/>",
+         {"startElement(a)", "attribute(http://www.w3.org/XML/1998/namespacelang,CDATA,en)",
+          "endElement(a)"}},
+        {"DefaultedAttributeAfterTheWrittenOnes",
+         "<!DOCTYPE a [<!ATTLIST a d CDATA 'dv'>]><a x='1'/>",
+         {"startElement(a)", "attribute(x,CDATA,1)", "attribute(d,CDATA,dv)", "endElement(a)"}},
+        {"UnboundPrefix",
+         "<p:a/>",
+         {"error(XML not well-formed: unbound prefix)",
+          "error(XML not well-formed: unbound prefix)"}},
+        {"UnparsedEntityWithPublicIdentifier",
+         "<!DOCTYPE a [<!NOTATION n SYSTEM 's'><!ENTITY e PUBLIC 'p' 'x' NDATA n>]><a/>",
+         {"notationDecl(n,(null),s)", "unparsedEntityDecl(e,p,x,n)", "startElement(a)",
+          "endElement(a)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const auto streamed = streamString(c.xml);
+        EXPECT_TRUE(streamed.result);
+        EXPECT_EQ(between(streamed), c.events);
+    }
+}
+
+TEST(StreamEntities, AbsolutePathIsReadAndConvertedLikeTheDocument) {
+    const std::string entity = exporttest::dataFile("latin-entity.xml");
+    exporttest::writeFile(entity, "<?xml version='1.0' encoding='ISO-8859-1'?>caf\xE9<i/>");
+    const std::string xml = "<!DOCTYPE a [<!ENTITY e SYSTEM '" + entity + "'>]><a>&e;</a>";
+    const auto streamed = streamString(xml.c_str());
+    EXPECT_TRUE(streamed.result);
+    const Events expected = {"startElement(a)", "characters(caf\xC3\xA9)", "startElement(i)",
+                             "endElement(i)", "endElement(a)"};
+    EXPECT_EQ(between(streamed), expected);
+}
+
+// The entity has a chunk loop of its own: its error is repeated per entity chunk and for the
+// entity's final call, and then the document goes on.
+TEST(StreamEntities, MalformedEntityReportsPerEntityChunkAndTheDocumentGoesOn) {
+    const std::string entity = exporttest::dataFile("bad-entity.xml");
+    exporttest::writeFile(entity, padded("<x></y>", 5000));
+    const std::string xml = "<!DOCTYPE a [<!ENTITY e SYSTEM '" + entity + "'>]><a>&e;<b/></a>";
+    const auto streamed = streamString(xml.c_str());
+    EXPECT_TRUE(streamed.result);
+    const std::string mismatch = "error(Mismatched XML tag)";
+    const Events expected = {"startElement(a)", "startElement(x)", mismatch,
+                             mismatch,          mismatch,          "startElement(b)",
+                             "endElement(b)",   "endElement(a)"};
+    EXPECT_EQ(between(streamed), expected);
+}
+
+// A directory is no file: some platforms open it and deliver no bytes, which would read as an
+// empty document or, for an entity, as empty replacement text without any error.
+TEST(StreamDirectory, IsAFileThatCannotBeOpened) {
+    const std::string dir = exporttest::dataFile("");
+    const auto file = streamFile(dir.c_str());
+    EXPECT_FALSE(file.result);
+    EXPECT_TRUE(file.events.empty());
+
+    // An empty identifier in a document from memory resolves to "/", the root directory.
+    for (const std::string& systemId : {dir, std::string()}) {
+        SCOPED_TRACE(systemId);
+        const std::string xml = "<!DOCTYPE a [<!ENTITY e SYSTEM '" + systemId + "'>]><a>&e;</a>";
+        const auto entity = streamString(xml.c_str());
+        EXPECT_TRUE(entity.result);
+        const std::string failed = "error(Error in processing external entity reference)";
+        EXPECT_EQ(between(entity), (Events{"startElement(a)", failed, failed}));
+    }
+}
+
+TEST(StreamFile, EmptyFileNameGivesFalseAndNoCallback) {
+    const auto streamed = streamFile("");
+    EXPECT_FALSE(streamed.result);
+    EXPECT_TRUE(streamed.events.empty());
+}
+
+// Every call has its own parser: a callback may stream another document, and the outer stream
+// carries on unchanged afterwards.
+namespace {
+
+struct NestingHost {
+    const CSAXCallbackTable* table;
+    exporttest::Streamed inner;
+    Events outer;
+};
+
+void TESSEL_CALL nestedStart(void* self, const char* name) {
+    auto* host = static_cast<NestingHost*>(self);
+    host->outer.push_back(std::string("startElement(") + name + ")");
+    if (host->inner.events.empty())
+        host->inner = streamString("<i>t</i>");
+}
+
+void TESSEL_CALL nestedEnd(void* self, const char* name) {
+    static_cast<NestingHost*>(self)->outer.push_back(std::string("endElement(") + name + ")");
+}
+
+void TESSEL_CALL nestedText(void* self, const char* text) {
+    static_cast<NestingHost*>(self)->outer.push_back(std::string("characters(") + text + ")");
+}
+
+}  // namespace
+
+TEST(StreamCallbacks, CallbackMayStreamAnotherDocument) {
+    CSAXCallbackTable table = {};
+    table.startElement = nestedStart;
+    table.endElement = nestedEnd;
+    table.characters = nestedText;
+    NestingHost host{&table, {}, {}};
+    EXPECT_EQ(XMLStringToSAX("<a>x<b/>y</a>", &host), 1);
+    EXPECT_EQ(host.outer, (Events{"startElement(a)", "characters(x)", "startElement(b)",
+                                  "endElement(b)", "characters(y)", "endElement(a)"}));
+    EXPECT_TRUE(host.inner.result);
+    EXPECT_EQ(between(host.inner), (Events{"startElement(i)", "characters(t)", "endElement(i)"}));
+}
