@@ -147,6 +147,120 @@ TEST(EmptyContent, TagFormByWhatTheChildrenReplay) {
               "\t</instruction>\n\t<none/>\n</r>\n\n");
 }
 
+// Element trees a host builds, written alone: the names and declarations of their tags.
+struct BuiltCase {
+    const char* label;
+    void* (*build)(void* document);  // returns a new element
+    const char* expected;            // null: the write fails
+};
+
+// Appends a new element to parent and returns it, borrowed.
+void* child(void* document, void* parent, const char* uri, const char* qName) {
+    void* element =
+        uri == nullptr ? createElement(document, qName) : createElementNS(document, uri, qName);
+    appendChild(parent, element);
+    release(element);
+    return element;
+}
+
+const char kXMLNamespace[] = "http://www.w3.org/XML/1998/namespace";
+const char kXMLNSNamespace[] = "http://www.w3.org/2000/xmlns/";
+
+const BuiltCase kBuilt[] = {
+    {"ChildrenShareTheDeclaration",
+     [](void* d) {
+         void* e = createElementNS(d, "u", "p:e");
+         child(d, child(d, e, "u", "p:c"), "u", "p:g");
+         return e;
+     },
+     "<p:e xmlns:p=\"u\"><p:c><p:g/></p:c></p:e>\n"},
+    {"UnprefixedChildTakesThePrefixInScope",
+     [](void* d) {
+         void* e = createElementNS(d, "u", "p:e");
+         child(d, e, "u", "c");
+         return e;
+     },
+     "<p:e xmlns:p=\"u\"><p:c/></p:e>\n"},
+    {"ShadowedPrefixDeclaredAgain",
+     [](void* d) {
+         void* e = createElementNS(d, "v", "q:o");
+         void* m = child(d, e, "x", "q:m");
+         void* r = child(d, m, "", "r");
+         setAttributeNS(r, "v", "a", "1");
+         child(d, m, "v", "q:b");
+         return e;
+     },
+     "<q:o xmlns:q=\"v\"><q:m xmlns:q=\"x\"><r xmlns:ns1=\"v\" ns1:a=\"1\"/>"
+     "<q:b xmlns:q=\"v\"/></q:m></q:o>\n"},
+    {"AttributeOwnPrefixOverOuterBinding",
+     [](void* d) {
+         void* e = createElementNS(d, "u", "p:o");
+         setAttributeNS(child(d, e, "", "r"), "v", "p:a", "1");
+         return e;
+     },
+     "<p:o xmlns:p=\"u\"><r xmlns:p=\"v\" p:a=\"1\"/></p:o>\n"},
+    {"XmlAttributesNeedNoDeclaration",
+     [](void* d) {
+         void* e = createElementNS(d, "", "r");
+         setAttributeNS(e, kXMLNamespace, "xml:lang", "en");
+         setAttributeNS(e, kXMLNamespace, "space", "preserve");
+         return e;
+     },
+     "<r xml:lang=\"en\" xml:space=\"preserve\"/>\n"},
+    {"EndTagAsTheStartTagSpelledIt",
+     [](void* d) {
+         void* e = createElementNS(d, "u", "z:e");
+         setAttributeNS(e, "u", "a:b", "1");
+         void* text = createTextNode(d, "x");
+         appendChild(e, text);
+         release(text);
+         return e;
+     },
+     "<z:e xmlns:z=\"u\" xmlns:a=\"u\" a:b=\"1\">x</z:e>\n"},
+    {"DeclarationAttributesAreBindings",
+     [](void* d) {
+         void* e = createElementNS(d, "u", "p:e");
+         setAttribute(e, "xmlns:p", "u");
+         setAttributeNS(e, kXMLNSNamespace, "xmlns:q", "v");
+         child(d, e, "v", "q:c");
+         return e;
+     },
+     "<p:e xmlns:p=\"u\" xmlns:q=\"v\"><q:c/></p:e>\n"},
+    {"PlainNamesAsGiven",
+     [](void* d) {
+         void* e = createElement(d, "p:e");
+         setAttribute(e, "xmlns:p", "u");
+         setAttribute(e, "p:a", "1");
+         child(d, e, nullptr, "p:c");
+         return e;
+     },
+     "<p:e xmlns:p=\"u\" p:a=\"1\"><p:c/></p:e>\n"},
+    {"NamespaceNameEscaped",
+     [](void* d) { return createElementNS(d, "http://x/?a=1&b=<\"2\">", "p:e"); },
+     "<p:e xmlns:p=\"http://x/?a=1&amp;b=&lt;&quot;2&quot;&gt;\"/>\n"},
+    {"EmptyTagNameRefused", [](void* d) { return createElement(d, ""); }, nullptr},
+    {"EmptyNameInNamespaceRefused", [](void* d) { return createElementNS(d, "u", ""); }, nullptr},
+};
+
+class BuiltTree : public ::testing::TestWithParam<BuiltCase> {};
+
+TEST_P(BuiltTree, WrittenAlone) {
+    NewDocument d;
+    void* element = GetParam().build(d.document);
+    ASSERT_NE(element, nullptr);
+    Writer writer;
+    setNewLine(writer.handle, "LF");
+    const char* written = writeNode(writer.handle, element);
+    if (GetParam().expected == nullptr)
+        EXPECT_EQ(written, nullptr) << written;
+    else
+        EXPECT_STREQ(written, GetParam().expected);
+    release(element);
+}
+
+INSTANTIATE_TEST_SUITE_P(Namespaces, BuiltTree, ::testing::ValuesIn(kBuilt),
+                         [](const auto& info) { return std::string(info.param.label); });
+
 // Texts split inside a UTF-8 sequence are written one after the other, so the output encoding
 // sees the whole character.
 TEST(SplitCharacter, CompletedAcrossTextNodes) {
