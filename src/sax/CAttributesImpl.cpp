@@ -4,14 +4,14 @@
 namespace Tessel::XML {
 
 int CAttributesImpl::findName(const std::string& uri, const std::string& localName) const {
-    for (std::size_t i = 0; i < m_records.size(); ++i)
+    for (std::size_t i = 0; i < m_length; ++i)
         if (m_records[i].uri == uri && m_records[i].localName == localName)
             return static_cast<int>(i);
     return -1;
 }
 
 int CAttributesImpl::findQName(const std::string& qName) const {
-    for (std::size_t i = 0; i < m_records.size(); ++i)
+    for (std::size_t i = 0; i < m_length; ++i)
         if (m_records[i].qName == qName)
             return static_cast<int>(i);
     return -1;
@@ -23,7 +23,7 @@ int CAttributesImpl::getIndex(const std::string& uri, const std::string& localNa
 
 int CAttributesImpl::getIndex(const std::string& qName) const { return findQName(qName); }
 
-int CAttributesImpl::getLength() const { return static_cast<int>(m_records.size()); }
+int CAttributesImpl::getLength() const { return static_cast<int>(m_length); }
 
 std::string CAttributesImpl::getLocalName(int index) const { return m_records[index].localName; }
 
@@ -58,7 +58,22 @@ std::string CAttributesImpl::getURI(int index) const { return m_records[index].u
 void CAttributesImpl::addAttribute(const std::string& uri, const std::string& localName,
                                    const std::string& qName, const std::string& type,
                                    const std::string& value, bool specified) {
-    m_records.push_back(Record{localName, uri, qName, value, type, specified});
+    appendAttribute(uri, localName, qName, type, value, specified);
+}
+
+void CAttributesImpl::appendAttribute(std::string_view uri, std::string_view localName,
+                                      std::string_view qName, std::string_view type,
+                                      std::string_view value, bool specified) {
+    if (m_length == m_records.size())
+        m_records.emplace_back();
+    Record& record = m_records[m_length];
+    record.localName.assign(localName);
+    record.uri.assign(uri);
+    record.qName.assign(qName);
+    record.value.assign(value);
+    record.type.assign(type);
+    record.specified = specified;
+    ++m_length;
 }
 
 void CAttributesImpl::addAttribute(const std::string& uri, const std::string& localName,

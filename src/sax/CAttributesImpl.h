@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "sax/CAttributes.h"
@@ -37,6 +38,18 @@ public:
     // CAttributes: reach it with dynamic_cast<const CAttributesImpl*>.
     bool isSpecified(int index) const;
 
+    // Empties the list but keeps the records' storage, so a parser that refills one list per
+    // start tag reuses the strings instead of allocating them again.
+    void clear() noexcept { m_length = 0; }
+    // Like addAttribute, without temporaries; assigns into storage kept by clear().
+    void appendAttribute(std::string_view uri, std::string_view localName, std::string_view qName,
+                         std::string_view type, std::string_view value, bool specified);
+    // Borrowed views of a record, valid until the list changes; no copies.
+    const std::string& uriAt(int index) const { return m_records[index].uri; }
+    const std::string& localNameAt(int index) const { return m_records[index].localName; }
+    const std::string& qNameAt(int index) const { return m_records[index].qName; }
+    const std::string& valueAt(int index) const { return m_records[index].value; }
+
 private:
     struct Record {
         std::string localName;
@@ -50,7 +63,8 @@ private:
     int findName(const std::string& uri, const std::string& localName) const;
     int findQName(const std::string& qName) const;
 
-    std::vector<Record> m_records;
+    std::vector<Record> m_records;  // records from m_length on are kept storage only
+    std::size_t m_length = 0;
 };
 
 }  // namespace Tessel::XML

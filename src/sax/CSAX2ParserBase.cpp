@@ -73,10 +73,11 @@ void CSAX2ParserBase::onStartElement(const char* name, const char** attributes) 
     if (m_contentHandler == nullptr)
         return;
     const int specified = specifiedAttributes();
-    CAttributesImpl list;
+    CAttributesImpl& list = m_attributes;
+    list.clear();
     int index = 0;
     for (const char** a = attributes; a[0] != nullptr; a += 2, ++index)
-        list.addAttribute("", "", a[0], "CDATA", a[1], index < specified);
+        list.appendAttribute("", "", a[0], "CDATA", a[1], index < specified);
     m_contentHandler->startElement("", "", name, list);
 }
 

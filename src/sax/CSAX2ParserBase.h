@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "sax/CAttributesImpl.h"
 #include "sax/CLocator.h"
 #include "sax/CXMLParserBase.h"
 
@@ -68,6 +69,10 @@ protected:
     // How many of the current start tag's attributes were written in the tag; the rest come
     // from attribute-list defaults.
     int specifiedAttributes() const { return getSpecifiedAttributeCount() / 2; }
+
+    // Refilled for every start tag: handlers see it only during their call, and reusing it
+    // keeps the records' strings allocated.
+    CAttributesImpl m_attributes;
 
 private:
     void parseDocument(std::istream& stream, bool characterStream);

@@ -11,6 +11,7 @@ namespace Tessel::XML {
 namespace {
 
 constexpr char kSeparator = '\t';
+const std::string kNoQName;
 
 }  // namespace
 
@@ -30,31 +31,75 @@ void CSAX2ParserNS::splitName(const char* name, std::string& uri, std::string& l
     }
 }
 
+CSAX2ParserNS::SplitName& CSAX2ParserNS::lookUpName(const char* name) {
+    const std::size_t length = std::strlen(name);
+    // The length and the outer bytes pick the slot: names of one namespace share their start,
+    // local names differ near the end. A collision only costs a split.
+    std::uint64_t first = 0;
+    std::uint64_t last = 0;
+    if (length >= 8) {
+        std::memcpy(&first, name, 8);
+        std::memcpy(&last, name + length - 8, 8);
+    } else if (length >= 4) {
+        std::uint32_t head = 0;
+        std::uint32_t tail = 0;
+        std::memcpy(&head, name, 4);
+        std::memcpy(&tail, name + length - 4, 4);
+        first = head;
+        last = tail;
+    } else if (length > 0) {
+        first = static_cast<unsigned char>(name[0]) |
+                static_cast<std::uint64_t>(static_cast<unsigned char>(name[length / 2])) << 8;
+        last = static_cast<unsigned char>(name[length - 1]);
+    }
+    std::uint64_t h = (first * 0x9E3779B97F4A7C15ull) ^ (last * 0xC2B2AE3D27D4EB4Full) ^ length;
+    h ^= h >> 29;
+    h *= 0xBF58476D1CE4E5B9ull;
+    if (!m_names)
+        m_names = std::make_unique<std::unique_ptr<SplitName>[]>(kNameSlots);
+    std::unique_ptr<SplitName>& slot = m_names[(h >> 32) % kNameSlots];
+    if (!slot)
+        slot = std::make_unique<SplitName>();
+    SplitName& entry = *slot;
+    if (entry.raw.size() == length && std::memcmp(entry.raw.data(), name, length) == 0)
+        return entry;
+    entry.raw.assign(name, length);
+    const void* tab = std::memchr(name, kSeparator, length);
+    if (tab == nullptr) {
+        entry.uri.clear();
+        entry.localName.assign(name, length);
+    } else {
+        const char* at = static_cast<const char*>(tab);
+        entry.uri.assign(name, at);
+        entry.localName.assign(at + 1, name + length);
+    }
+    entry.elementGeneration = 0;
+    entry.attributeGeneration = 0;
+    return entry;
+}
+
 void CSAX2ParserNS::onStartElement(const char* name, const char** attributes) {
     CContentHandler* handler = contentHandler();
     if (handler == nullptr)
         return;
     const int specified = specifiedAttributes();
-    CAttributesImpl list;
-    std::string uri;
-    std::string localName;
+    CAttributesImpl& list = m_attributes;
+    list.clear();
     int index = 0;
     for (const char** a = attributes; a[0] != nullptr; a += 2, ++index) {
-        splitName(a[0], uri, localName);
-        list.addAttribute(uri, localName, "", "CDATA", a[1], index < specified);
+        const SplitName& split = lookUpName(a[0]);
+        list.appendAttribute(split.uri, split.localName, "", "CDATA", a[1], index < specified);
     }
-    splitName(name, uri, localName);
-    handler->startElement(uri, localName, "", list);
+    const SplitName& split = lookUpName(name);
+    handler->startElement(split.uri, split.localName, kNoQName, list);
 }
 
 void CSAX2ParserNS::onEndElement(const char* name) {
     CContentHandler* handler = contentHandler();
     if (handler == nullptr)
         return;
-    std::string uri;
-    std::string localName;
-    splitName(name, uri, localName);
-    handler->endElement(uri, localName, "");
+    const SplitName& split = lookUpName(name);
+    handler->endElement(split.uri, split.localName, kNoQName);
 }
 
 void CSAX2ParserNS::onStartNamespaceDecl(const char* prefix, const char* uri) {

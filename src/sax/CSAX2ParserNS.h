@@ -1,6 +1,8 @@
 // sax/CSAX2ParserNS.h
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
 
 #include "sax/CSAX2ParserBase.h"
@@ -20,6 +22,31 @@ public:
 
     // Expat's "uri TAB localName", or a bare local name without namespace.
     static void splitName(const char* name, std::string& uri, std::string& localName);
+
+protected:
+    // One expat name taken apart, kept until another name takes its slot. The qualified names
+    // belong to the subclass that reports them: built for the prefix they were built with,
+    // checked again whenever the namespace generation has moved (0: never built).
+    struct SplitName {
+        std::string raw;
+        std::string uri;
+        std::string localName;
+        std::string elementQName;
+        std::string elementPrefix;
+        std::uint64_t elementGeneration = 0;
+        std::string attributeQName;
+        std::string attributePrefix;
+        std::uint64_t attributeGeneration = 0;
+    };
+
+    // The split of name, from the cache when the same name came before: a document uses few
+    // names over and over, and splitting each again cost two strings per tag. The entry stays
+    // valid until the next lookup.
+    SplitName& lookUpName(const char* name);
+
+private:
+    static constexpr std::size_t kNameSlots = 256;
+    std::unique_ptr<std::unique_ptr<SplitName>[]> m_names;
 };
 
 }  // namespace Tessel::XML

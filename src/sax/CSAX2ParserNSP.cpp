@@ -6,31 +6,59 @@
 
 namespace Tessel::XML {
 
+namespace {
+
+const std::string kNoPrefix;
+
+// prefix ":" localName, or localName alone for the empty prefix.
+void buildQName(std::string& qName, const std::string& prefix, const std::string& localName) {
+    if (prefix.empty()) {
+        qName.assign(localName);
+    } else {
+        qName.assign(prefix);
+        qName += ':';
+        qName.append(localName);
+    }
+}
+
+}  // namespace
+
 CSAX2ParserNSP::CSAX2ParserNSP(const char* encoding) : CSAX2ParserNS(encoding) {}
 
 CSAX2ParserNSP::~CSAX2ParserNSP() = default;
 
-std::string CSAX2ParserNSP::elementQName(const std::string& uri,
-                                         const std::string& localName) const {
+const std::string& CSAX2ParserNSP::elementQName(SplitName& name) {
+    if (name.elementGeneration == m_generation)
+        return name.elementQName;
     // Only the default namespace can be bound to the empty URI (expat refuses to undeclare a
     // named prefix), so the lookup could only find the empty prefix; skipping it keeps a deep
     // document with declarations on every level linear.
-    if (uri.empty())
-        return localName;
-    const std::string& prefix = m_namespaces.getPrefix(uri);
-    return prefix.empty() ? localName : prefix + ":" + localName;
+    const std::string& prefix = name.uri.empty() ? kNoPrefix : m_namespaces.getPrefix(name.uri);
+    if (name.elementGeneration == 0 || prefix != name.elementPrefix) {
+        name.elementPrefix = prefix;
+        buildQName(name.elementQName, prefix, name.localName);
+    }
+    name.elementGeneration = m_generation;
+    return name.elementQName;
 }
 
-std::string CSAX2ParserNSP::attributeQName(const std::string& uri,
-                                           const std::string& localName) const {
+const std::string& CSAX2ParserNSP::attributeQName(SplitName& name) {
+    if (name.attributeGeneration == m_generation)
+        return name.attributeQName;
     // The default namespace never applies to attributes, so a namespaced attribute named
     // without a prefix would read back in no namespace; its own prefix is still in scope.
-    if (uri.empty())
-        return localName;
-    const std::string* prefix = &m_namespaces.getPrefix(uri);
-    if (prefix->empty())
-        prefix = &m_namespaces.getAttributePrefix(uri);
-    return prefix->empty() ? localName : *prefix + ":" + localName;
+    const std::string* prefix = &kNoPrefix;
+    if (!name.uri.empty()) {
+        prefix = &m_namespaces.getPrefix(name.uri);
+        if (prefix->empty())
+            prefix = &m_namespaces.getAttributePrefix(name.uri);
+    }
+    if (name.attributeGeneration == 0 || *prefix != name.attributePrefix) {
+        name.attributePrefix = *prefix;
+        buildQName(name.attributeQName, *prefix, name.localName);
+    }
+    name.attributeGeneration = m_generation;
+    return name.attributeQName;
 }
 
 void CSAX2ParserNSP::onStartElement(const char* name, const char** attributes) {
@@ -38,38 +66,37 @@ void CSAX2ParserNSP::onStartElement(const char* name, const char** attributes) {
     if (handler == nullptr)
         return;
     const int specified = specifiedAttributes();
-    CAttributesImpl list;
-    std::string uri;
-    std::string localName;
+    CAttributesImpl& list = m_attributes;
+    list.clear();
     int index = 0;
     for (const char** a = attributes; a[0] != nullptr; a += 2, ++index) {
-        splitName(a[0], uri, localName);
-        list.addAttribute(uri, localName, attributeQName(uri, localName), "CDATA", a[1],
-                          index < specified);
+        SplitName& split = lookUpName(a[0]);
+        list.appendAttribute(split.uri, split.localName, attributeQName(split), "CDATA", a[1],
+                             index < specified);
     }
-    splitName(name, uri, localName);
-    handler->startElement(uri, localName, elementQName(uri, localName), list);
+    SplitName& split = lookUpName(name);
+    handler->startElement(split.uri, split.localName, elementQName(split), list);
 }
 
 void CSAX2ParserNSP::onEndElement(const char* name) {
     CContentHandler* handler = contentHandler();
     if (handler == nullptr)
         return;
-    std::string uri;
-    std::string localName;
-    splitName(name, uri, localName);
-    handler->endElement(uri, localName, elementQName(uri, localName));
+    SplitName& split = lookUpName(name);
+    handler->endElement(split.uri, split.localName, elementQName(split));
 }
 
 void CSAX2ParserNSP::onStartNamespaceDecl(const char* prefix, const char* uri) {
     // One context per declaration: expat reports the starts just before the start tag and the
     // ends just after the end tag, so pushes and pops nest.
+    ++m_generation;
     m_namespaces.pushContext();
     m_namespaces.declarePrefix(prefix != nullptr ? prefix : "", uri != nullptr ? uri : "");
     CSAX2ParserNS::onStartNamespaceDecl(prefix, uri);
 }
 
 void CSAX2ParserNSP::onEndNamespaceDecl(const char* prefix) {
+    ++m_generation;
     m_namespaces.popContext();
     CSAX2ParserNS::onEndNamespaceDecl(prefix);
 }

@@ -21,10 +21,15 @@ public:
     void onEndNamespaceDecl(const char* prefix) override;
 
 private:
-    std::string elementQName(const std::string& uri, const std::string& localName) const;
-    std::string attributeQName(const std::string& uri, const std::string& localName) const;
+    // The qualified names of a split name under the namespaces in scope now, rebuilt only when
+    // the prefix found differs from the one the cached name was built with.
+    const std::string& elementQName(SplitName& name);
+    const std::string& attributeQName(SplitName& name);
 
     CNamespaceSupport m_namespaces;
+    // Moves with every change of m_namespaces; a cached qualified name of an older generation
+    // has its prefix looked up again.
+    std::uint64_t m_generation = 1;
 };
 
 }  // namespace Tessel::XML
