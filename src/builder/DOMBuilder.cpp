@@ -64,6 +64,9 @@ const char* readerFeature(const std::string& name) {
     throw DOMException(NOT_FOUND_ERR);
 }
 
+// Slots of the builder's name cache; a document seldom uses more names.
+constexpr std::size_t kNameSlots = 512;
+
 bool isAllWhitespace(const std::string& text) {
     for (const char c : text)
         if (c != ' ' && c != '\t' && c != '\n' && c != '\r')
@@ -95,7 +98,7 @@ private:
 
 }  // namespace
 
-DOMBuilder::DOMBuilder() {
+DOMBuilder::DOMBuilder() : m_names(kNameSlots, nullptr) {
     m_reader.setContentHandler(static_cast<CContentHandler*>(this));
     m_reader.setDTDHandler(static_cast<CDTDHandler*>(this));
     m_reader.setProperty(SAXIdentifiers::kLexicalHandler,
@@ -164,6 +167,8 @@ Document* DOMBuilder::build(int namePoolSize, Parse&& runReader) {
     m_inCDATA = false;
     m_pending = PendingText::None;
     m_text.clear();
+    // The entries of an earlier document are gone with it.
+    m_names.assign(kNameSlots, nullptr);
     m_namespaces = getFeature(kNamespaces);
     // On a failed parse the half-built tree goes with the document, so nothing may point into
     // it afterwards.
@@ -216,6 +221,29 @@ void DOMBuilder::endTextBeforeElementBoundary() {
     flushText();
 }
 
+const NameEntry* DOMBuilder::internName(const std::string& uri, std::string_view localName,
+                                        const std::string& qName) {
+    // Lengths and the last bytes of the qualified name and the URI pick the slot; the entry
+    // found there is checked in full, so a collision only costs a pool lookup.
+    std::uint64_t h = qName.size() * 0x9E3779B97F4A7C15ull ^ uri.size() ^ localName.size() << 20;
+    auto tail = [](const std::string& text) {
+        std::uint64_t bytes = 0;
+        const std::size_t n = text.size() < 8 ? text.size() : 8;
+        std::memcpy(&bytes, text.data() + text.size() - n, n);
+        return bytes;
+    };
+    h ^= tail(qName) * 0xC2B2AE3D27D4EB4Full;
+    h ^= tail(uri);
+    h ^= h >> 29;
+    h *= 0xBF58476D1CE4E5B9ull;
+    const NameEntry*& slot = m_names[(h >> 32) % kNameSlots];
+    if (slot != nullptr && slot->qualifiedName == qName && slot->localName == localName &&
+        slot->namespaceURI == uri)
+        return slot;
+    slot = m_document->getNamePool().intern(uri, std::string(localName), qName);
+    return slot;
+}
+
 void DOMBuilder::setDocumentLocator(CLocator*) {}
 void DOMBuilder::startDocument() {}
 void DOMBuilder::endDocument() {}
@@ -223,19 +251,30 @@ void DOMBuilder::endDocument() {}
 void DOMBuilder::startElement(const std::string& uri, const std::string&, const std::string& qName,
                               const CAttributes& attributes) {
     // Every reader and filter of the library hands over this class; another one ends the parse
-    // with std::bad_cast.
-    const auto& list = dynamic_cast<const CAttributesImpl&>(attributes);
+    // with std::bad_cast. The exact type is checked first as it is the cheaper test.
+    const auto& list = typeid(attributes) == typeid(CAttributesImpl)
+                           ? static_cast<const CAttributesImpl&>(attributes)
+                           : dynamic_cast<const CAttributesImpl&>(attributes);
     endTextBeforeElementBoundary();
-    Element* element =
-        m_namespaces ? m_document->createElementNS(uri, qName) : m_document->createElement(qName);
+    // The names the document's factories would intern: createElementNS takes the local name
+    // from the qualified name, createElement keeps neither URI nor local name.
+    const NameEntry* elementName;
+    if (m_namespaces) {
+        const std::size_t colon = qName.find(':');
+        const std::string_view local = colon == std::string::npos
+                                           ? std::string_view(qName)
+                                           : std::string_view(qName).substr(colon + 1);
+        elementName = internName(uri, local, qName);
+    } else {
+        elementName = internName(emptyDOMString(), std::string_view(), qName);
+    }
+    Element* element = new Element(m_document, elementName);
     Owned<Node> made(element);
-    NamePool& names = m_document->getNamePool();
     const int count = list.getLength();
     for (int i = 0; i < count; ++i) {
-        const NameEntry* name =
-            names.intern(list.getURI(i), list.getLocalName(i), list.getQName(i));
-        Attr* attribute = list.isSpecified(i) ? new Attr(m_document, name, list.getValue(i))
-                                              : new UnspecAttr(m_document, name, list.getValue(i));
+        const NameEntry* name = internName(list.uriAt(i), list.localNameAt(i), list.qNameAt(i));
+        Attr* attribute = list.isSpecified(i) ? new Attr(m_document, name, list.valueAt(i))
+                                              : new UnspecAttr(m_document, name, list.valueAt(i));
         Owned<Node> attributeMade(attribute);
         if (m_namespaces)
             element->setAttributeNodeNS(attribute);

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "sax/CContentHandler.h"
 #include "sax/CDTDHandler.h"
@@ -16,6 +18,7 @@ class CInputSource;
 class ContainerNode;
 class Document;
 class Node;
+struct NameEntry;
 
 // Builds a Document from the events of its embedded SAX2 reader, which it configures for
 // namespaces with prefixes. Features carry short names of their own ("namespaces",
@@ -84,6 +87,11 @@ private:
     void flushText();
     // Ends the pending run where an element starts or ends.
     void endTextBeforeElementBoundary();
+    // The name pool entry of the triple. A document repeats few names, so the entry found last
+    // for a name is remembered; only a name not seen yet reaches the pool, in the same order
+    // as without the cache.
+    const NameEntry* internName(const std::string& uri, std::string_view localName,
+                                const std::string& qName);
 
     CSAX2Parser m_reader;
     Document* m_document = nullptr;
@@ -93,6 +101,7 @@ private:
     bool m_whiteSpaceInElementContent = true;
     PendingText m_pending = PendingText::None;
     std::string m_text;
+    std::vector<const NameEntry*> m_names;  // entries of m_document's pool, by a hash of the name
 };
 
 }  // namespace Tessel::XML
