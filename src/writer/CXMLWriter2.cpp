@@ -253,10 +253,10 @@ void CXMLWriter2::startDocument() {
         emit(m_newLine);
         if (!m_doctypeName.empty()) {
             // A system literal cannot hold its own quote; it has the other one to choose. With
-            // both quotes, or a control byte, no literal can hold it and nothing would read it.
+            // both quotes, or a control byte here or in the name, nothing would read the line.
             const bool apostrophes = m_doctypeSystemId.find('"') != std::string::npos;
             if ((apostrophes && m_doctypeSystemId.find('\'') != std::string::npos) ||
-                hasControlByte(m_doctypeSystemId))
+                hasControlByte(m_doctypeSystemId) || hasControlByte(m_doctypeName))
                 fail(XML_ERR_INVALID_TOKEN);
             emitLiteral("<!DOCTYPE ");
             emit(m_doctypeName);

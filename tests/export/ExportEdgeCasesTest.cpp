@@ -236,19 +236,22 @@ TEST(NamePoolSize, LargestSizeIsUsable) {
 }
 
 // A system literal is quoted with the quote it does not hold; one holding both, or a control
-// byte, cannot be written as a literal at all, so the write fails instead of giving bad XML.
-TEST(DoctypeSystemLiteral, RefusedWhenNoQuoteCanHoldIt) {
+// byte in it or in the name, cannot be written at all, so the write fails instead of giving
+// text that no parser reads.
+TEST(UnwritableDoctype, RefusedInsteadOfWritten) {
     struct Case {
+        const char* name;
         const char* systemId;
         const char* expected;  // null: refused
     };
     const Case cases[] = {
-        {"a'b", "<!DOCTYPE r SYSTEM \"a'b\">\n<r/>\n\n"},
-        {"a\"b", "<!DOCTYPE r SYSTEM 'a\"b'>\n<r/>\n\n"},
-        {"a\tb", "<!DOCTYPE r SYSTEM \"a\tb\">\n<r/>\n\n"},
-        {"a\"b'c", nullptr},
-        {"'\"", nullptr},
-        {"a\x01", nullptr},
+        {"r", "a'b", "<!DOCTYPE r SYSTEM \"a'b\">\n<r/>\n\n"},
+        {"r", "a\"b", "<!DOCTYPE r SYSTEM 'a\"b'>\n<r/>\n\n"},
+        {"r", "a\tb", "<!DOCTYPE r SYSTEM \"a\tb\">\n<r/>\n\n"},
+        {"r", "a\"b'c", nullptr},
+        {"r", "'\"", nullptr},
+        {"r", "a\x01", nullptr},
+        {"r\x1F", "s", nullptr},
     };
     void* implementation = CreateDOMImplementation();
     Writer writer;
@@ -256,7 +259,7 @@ TEST(DoctypeSystemLiteral, RefusedWhenNoQuoteCanHoldIt) {
     const std::string path = dataFile("doctype-line.xml");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.systemId);
-        void* type = createDocumentType(implementation, "r", "", c.systemId);
+        void* type = createDocumentType(implementation, c.name, "", c.systemId);
         void* document = createDocument(implementation, "", "r", type, 8);
         const char* written = writeNode(writer.handle, document);
         if (c.expected == nullptr) {
