@@ -1,9 +1,9 @@
 // sax/CEntityResolverImp.cpp
 #include "sax/CEntityResolverImp.h"
 
-#include <filesystem>
+#include <sys/stat.h>
+
 #include <memory>
-#include <system_error>
 
 #include "sax/CInputSource.h"
 
@@ -27,11 +27,14 @@ bool CEntityResolverImp::openFile(std::ifstream& file, const std::string& system
     file.open(systemId, std::ios::in | std::ios::binary);
     if (!file.good())
         return false;
-    std::error_code ignored;
-    if (std::filesystem::is_directory(systemId, ignored)) {
+#ifndef _WIN32
+    // POSIX opens a directory for reading and then delivers no bytes; Windows refuses it itself.
+    struct stat info;
+    if (::stat(systemId.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
         file.close();
         return false;
     }
+#endif
     return true;
 }
 
