@@ -1,14 +1,20 @@
 // dom/ChildNodeList.cpp
 #include "dom/ChildNodeList.h"
 
+#include "dom/CXMLException.h"
 #include "dom/ContainerNode.h"
 #include "dom/Document.h"
 
 namespace Tessel::XML {
 
 void ChildNodeList::autorelease(DOMAutoReleasePool* pool) {
-    if (pool == nullptr)
-        pool = &m_node->governingDocument()->getReleasePool();
+    if (pool == nullptr) {
+        // A document type no document has adopted yet has no pool to offer.
+        Document* document = m_node->governingDocument();
+        if (document == nullptr)
+            throw DOMException(NOT_SUPPORTED_ERR);
+        pool = &document->getReleasePool();
+    }
     pool->add(this);
 }
 

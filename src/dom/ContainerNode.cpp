@@ -233,6 +233,8 @@ Node* ContainerNode::replaceChild(Node* newChildNode, Node* oldChildNode) {
         fireMutation(oldChild, kDOMNodeRemovedFromDocument, false, nullptr);
         if (!isChild(oldChild) || newChild->m_parentNode != nullptr)
             throw DOMException(NOT_FOUND_ERR);
+        // A listener may have put this node below newChild; linking it then makes a cycle.
+        checkAncestry(newChild);
     }
     // newChild takes oldChild's place in the chain, and with it the link's reference.
     SimpleNode* previous = oldChild->m_previousSibling;

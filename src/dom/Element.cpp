@@ -119,9 +119,16 @@ Node* Element::cloneNode(bool deep) const {
     } guard{copy};
     for (Attr* attr = m_firstAttribute; attr != nullptr;
          attr = static_cast<Attr*>(attr->m_nextSibling)) {
-        Node* attrCopy = attr->cloneNode(false);
-        copy->setAttributeNode(static_cast<Attr*>(attrCopy));
-        attrCopy->release();
+        // Appended as they are: a lookup by name would let a later attribute with the same
+        // qualified name (another namespace) replace an earlier one, and the copy would lose it.
+        // The copy is detached and has no listeners, so no event could be observed.
+        auto* attrCopy = static_cast<Attr*>(attr->cloneNode(false));
+        try {
+            copy->appendAttribute(attrCopy);  // the list takes over the new reference
+        } catch (...) {
+            attrCopy->release();
+            throw;
+        }
     }
     if (deep)
         cloneChildrenInto(copy);
@@ -295,8 +302,14 @@ bool Element::ownsAttribute(const Attr* attr) const noexcept {
 
 void Element::appendAttribute(Attr* attr) {
     attr->m_order = m_nextOrder++;
-    if (m_index)
-        m_index->add(attr, attr->m_order);
+    if (m_index) {
+        try {
+            m_index->add(attr, attr->m_order);
+        } catch (...) {
+            m_index.reset();  // half an entry would mislead lookups; the walk answers the same
+            throw;
+        }
+    }
     attr->m_parentNode = this;
     attr->m_previousSibling = m_lastAttribute;
     attr->m_nextSibling = nullptr;
@@ -307,9 +320,15 @@ void Element::appendAttribute(Attr* attr) {
     m_lastAttribute = attr;
     ++m_attributeCount;
     if (!m_index && m_attributeCount >= kIndexThreshold) {
-        m_index = std::make_unique<AttrIndex>();
-        for (Attr* a = m_firstAttribute; a != nullptr; a = static_cast<Attr*>(a->m_nextSibling))
-            m_index->add(a, a->m_order);
+        // The attribute is linked now, so nothing may throw from here on.
+        try {
+            auto index = std::make_unique<AttrIndex>();
+            for (Attr* a = m_firstAttribute; a != nullptr; a = static_cast<Attr*>(a->m_nextSibling))
+                index->add(a, a->m_order);
+            m_index = std::move(index);
+        } catch (...) {
+            // Without the index lookups walk the list; the next attribute tries again.
+        }
     }
     if (Document* document = governingDocument())
         document->noteAttributeChange();

@@ -83,16 +83,19 @@ bool SimpleNode::mutationObservable() const noexcept {
 
 void SimpleNode::autorelease(DOMAutoReleasePool* pool) {
     if (pool == nullptr) {
-        Document* document = governingDocument();
-        if (document == nullptr)
+        // The owner document's pool. A document has no owner: parked in its own pool it
+        // would be destroyed while that pool drains, and the pool with it.
+        if (m_ownerDocument == nullptr)
             throw DOMException(NOT_SUPPORTED_ERR);
-        pool = &document->getReleasePool();
+        pool = &m_ownerDocument->getReleasePool();
     }
     pool->add(this);
 }
 
 void SimpleNode::addEventListener(const std::string& type, EventListener* listener,
                                   bool useCapture) {
+    if (listener == nullptr)
+        return;  // nothing to call; an entry would make every dispatch call through null
     if (!m_listeners)
         m_listeners = std::make_unique<EventListenerList>();
     m_listeners->push_back(EventListenerEntry{type, listener, useCapture});
