@@ -267,7 +267,9 @@ TEST(SplitCharacter, CompletedAcrossTextNodes) {
     LoadedDocument d("<r>a\xE2\x82\xAC"
                      "b</r>");
     void* text = getFirstChild(getDocumentElement(d.document));
-    ASSERT_NE(splitText(text, 2), nullptr);  // "a\xE2" and "\x82\xAC" "b"
+    void* second = splitText(text, 2);  // "a\xE2" and "\x82\xAC" "b"
+    ASSERT_NE(second, nullptr);
+    release(second);  // the tree keeps its own reference
     Writer writer;
     setNewLine(writer.handle, "LF");
     setFormat(writer.handle, 2);
