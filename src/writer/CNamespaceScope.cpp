@@ -14,9 +14,7 @@ CNamespaceScope::CNamespaceScope() {
     declarePrefix("xml", "http://www.w3.org/XML/1998/namespace");
 }
 
-void CNamespaceScope::pushContext() { m_contextStarts.push_back(m_bindings.size()); }
-
-void CNamespaceScope::popContext() {
+void CNamespaceScope::popBindings() {
     if (m_contextStarts.size() <= 1)
         return;
     const std::size_t start = m_contextStarts.back();

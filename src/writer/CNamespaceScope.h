@@ -17,10 +17,15 @@ public:
     // One base context binding "xml" to the XML namespace.
     CNamespaceScope();
 
-    void pushContext();
+    void pushContext() { m_contextStarts.push_back(m_bindings.size()); }
     // Removes the innermost context with its bindings; the base context always stays, so
     // unbalanced pops cannot leave the scope without one.
-    void popContext();
+    void popContext() {
+        if (m_contextStarts.size() > 1 && m_contextStarts.back() == m_bindings.size())
+            m_contextStarts.pop_back();  // an empty context: nothing to unbind
+        else
+            popBindings();
+    }
     // Adds to the innermost context, behind any binding of the same prefix there.
     void declarePrefix(const std::string& prefix, const std::string& uri);
     // The URI of the earliest binding of prefix in the innermost context that binds it, or an
@@ -47,6 +52,7 @@ private:
     };
     using Index = std::unordered_map<std::string, std::vector<std::size_t>>;
 
+    void popBindings();
     static const std::vector<std::size_t>* find(const Index& index, const std::string& key);
 
     // Every binding in scope in declaration order; a context is the tail from its start.

@@ -83,6 +83,31 @@ std::string prefixOf(const std::string& qName) {
     return colon == std::string::npos ? std::string() : qName.substr(0, colon);
 }
 
+// Names are mostly a few bytes: a loop costs less than a call to memcmp or memchr.
+bool sameText(const std::string& a, const std::string& b) {
+    const std::size_t size = a.size();
+    if (size != b.size())
+        return false;
+    if (size > 16)
+        return std::memcmp(a.data(), b.data(), size) == 0;
+    for (std::size_t i = 0; i < size; ++i) {
+        if (a[i] != b[i])
+            return false;
+    }
+    return true;
+}
+
+const char* findColon(const std::string& name) {
+    const std::size_t size = name.size();
+    if (size > 16)
+        return static_cast<const char*>(std::memchr(name.data(), ':', size));
+    for (std::size_t i = 0; i < size; ++i) {
+        if (name[i] == ':')
+            return name.data() + i;
+    }
+    return nullptr;
+}
+
 int countOf(const CAttributes& attributes) { return attributes.getLength(); }
 int countOf(const CXMLWriter2::AttributeList& attributes) { return attributes.count(); }
 std::string valueAt(const CAttributes& attributes, int index) { return attributes.getValue(index); }
@@ -149,11 +174,7 @@ void CXMLWriter2::emitLarge(const char* data, std::size_t length) {
     }
 }
 
-// A stream with only its fail bit set refuses every write as well, so it counts as failed too.
-void CXMLWriter2::checkStream() {
-    if (m_output.fail())
-        fail(XML_ERR_GENERAL);
-}
+void CXMLWriter2::failStream() { fail(XML_ERR_GENERAL); }
 
 void CXMLWriter2::fail(int code, const std::string& detail) {
     writeBuffer();  // what was emitted before the fault stays in the output
@@ -216,16 +237,13 @@ void CXMLWriter2::closeStartTag() {
     }
 }
 
-void CXMLWriter2::indentStep() {
-    if (m_indent && !m_suppressIndent) {
-        emit(m_newLine);
-        for (int left = m_depth; left > 0;) {
-            const int chunk = left < 32 ? left : 32;
-            emit(kTabs, static_cast<std::size_t>(chunk));
-            left -= chunk;
-        }
+void CXMLWriter2::writeIndent() {
+    emit(m_newLine);
+    for (int left = m_depth; left > 0;) {
+        const int chunk = left < 32 ? left : 32;
+        emit(kTabs, static_cast<std::size_t>(chunk));
+        left -= chunk;
     }
-    checkStream();
 }
 
 void CXMLWriter2::checkRootElement() {
@@ -302,17 +320,18 @@ void CXMLWriter2::EndFragment() {
 
 void CXMLWriter2::startElement(const std::string& uri, const std::string& localName,
                                const std::string& qName, const CAttributes& attributes) {
-    openElement(uri, localName, qName, attributes);
+    openElement(uri, localName, qName, attributes, false);
 }
 
 void CXMLWriter2::startElementInPlace(const std::string& uri, const std::string& localName,
                                       const std::string& qName, const AttributeList& attributes) {
-    openElement(uri, localName, qName, attributes);
+    openElement(uri, localName, qName, attributes, true);
 }
 
 template <typename Attributes>
 void CXMLWriter2::openElement(const std::string& uri, const std::string& localName,
-                              const std::string& qName, const Attributes& attributes) {
+                              const std::string& qName, const Attributes& attributes,
+                              bool stableNames) {
     checkRootElement();
     closeStartTag();
     indentStep();
@@ -321,13 +340,25 @@ void CXMLWriter2::openElement(const std::string& uri, const std::string& localNa
     if (m_openElements == m_elementStack.size())
         m_elementStack.emplace_back();
     OpenElement& record = m_elementStack[m_openElements];
-    writeStartTag(uri, localName, qName, attributes, false, record.tagName);
+    const std::string& tag =
+        writeStartTag(uri, localName, qName, attributes, false, record.tagName);
     record.freshHint = m_tagFreshHint;
     checkStream();
+    if (&tag == &record.tagName) {
+        record.stableTag = nullptr;
+    } else if (stableNames) {
+        record.stableTag = &tag;
+    } else {
+        record.tagName = tag;
+        record.stableTag = nullptr;
+    }
     if (uri.empty() && localName.empty()) {
         record.kind = NameKind::QNameOnly;  // the tag name is qName then
-    } else if (uri.empty() && localName == qName && record.tagName == qName) {
+    } else if (uri.empty() && sameText(localName, qName) &&
+               (&tag == &qName || sameText(tag, qName))) {
         record.kind = NameKind::SameName;
+        if (stableNames)
+            record.stableTag = &qName;  // the same text; the end tag passes this very string
     } else {
         record.kind = NameKind::Full;
         record.uri = uri;
@@ -365,15 +396,17 @@ void CXMLWriter2::endElement(const std::string& uri, const std::string& localNam
     if (m_openElements == 0)
         fail(XML_ERR_NOT_WELL_FORMED, "EndElement() has no matching StartElement()");
     const OpenElement& open = m_elementStack[m_openElements - 1];
+    const std::string& tag = open.stableTag != nullptr ? *open.stableTag : open.tagName;
     // Two empty qualified names say nothing: the namespace names must match then.
     bool matches;
     switch (open.kind) {
     case NameKind::SameName:
-        matches = (qName == open.tagName && !qName.empty()) ||
-                  (uri.empty() && localName == open.tagName);
+        matches = ((&qName == &tag || sameText(qName, tag)) && !qName.empty()) ||
+                  (uri.empty() && sameText(localName, tag));
         break;
     case NameKind::QNameOnly:
-        matches = (qName == open.tagName && !qName.empty()) || (uri.empty() && localName.empty());
+        matches = ((&qName == &tag || sameText(qName, tag)) && !qName.empty()) ||
+                  (uri.empty() && localName.empty());
         break;
     default:
         matches = (qName == open.qName && !qName.empty()) ||
@@ -390,7 +423,7 @@ void CXMLWriter2::endElement(const std::string& uri, const std::string& localNam
     } else {
         indentStep();
         emitLiteral("</");
-        emit(open.tagName);
+        emit(tag);
         emitLiteral(">");
     }
     m_namespaces.popContext();
@@ -580,9 +613,11 @@ void CXMLWriter2::readNames(AttributeName& record, const AttributeList& attribut
 }
 
 template <typename Attributes>
-void CXMLWriter2::writeStartTag(const std::string& uri, const std::string& localName,
-                                const std::string& qName, const Attributes& attributes, bool empty,
-                                std::string& tagName) {
+const std::string& CXMLWriter2::writeStartTag(const std::string& uri,
+                                              const std::string& localName,
+                                              const std::string& qName,
+                                              const Attributes& attributes, bool empty,
+                                              std::string& storage) {
     m_namespaces.pushContext();
     if (m_pendingDeclarations.empty())
         m_tagFirstContext = m_namespaces.getDepth() - 1;
@@ -616,23 +651,27 @@ void CXMLWriter2::writeStartTag(const std::string& uri, const std::string& local
     } else if (uri.empty() && localName.empty() && !qName.empty()) {
         // no namespace processing: the name as given
     } else if (!localName.empty() && !qName.empty()) {
-        prefix = prefixOf(qName);
         if (!unbound) {
+            prefix = prefixOf(qName);
             if (prefix.empty())
                 prefix = m_namespaces.getPrefix(uri);
             declareForElement(prefix, uri);
+        } else if (const char* colon = findColon(qName)) {
+            prefix.assign(qName.data(), colon);
         }
     } else {
         fail(XML_ERR_TAG_MISMATCH);
     }
+    const std::string* tagName;
     if (localName.empty()) {
-        tagName = qName;
+        tagName = &qName;
     } else if (prefix.empty()) {
-        tagName = localName;
+        tagName = &localName;
     } else {
-        tagName.assign(prefix).append(1, ':').append(localName);
+        storage.assign(prefix).append(1, ':').append(localName);
+        tagName = &storage;
     }
-    emit(tagName);
+    emit(*tagName);
 
     for (int i = 0; i < count; ++i) {
         AttributeName& attribute = m_attributes[static_cast<std::size_t>(i)];
@@ -678,6 +717,7 @@ void CXMLWriter2::writeStartTag(const std::string& uri, const std::string& local
     } else {
         m_startTagOpen = true;
     }
+    return *tagName;
 }
 
 }  // namespace Tessel::XML

@@ -84,7 +84,8 @@ public:
     // Writes nothing, not even buffered bytes: the stream may already be gone.
     ~CXMLWriter2() override;
 
-    // startElement with a CAttributes holding the same attributes, without copying them.
+    // startElement with a CAttributes holding the same attributes, without copying them. The
+    // element's names must stay unchanged until its endElement, so they are kept by address.
     void startElementInPlace(const std::string& uri, const std::string& localName,
                              const std::string& qName, const AttributeList& attributes);
 
@@ -128,8 +129,10 @@ private:
         std::string localName;
         std::string qName;
         // The name as the start tag spelled it, so the end tag is the same whatever the scope
-        // says by then.
+        // says by then: *stableTag when set (a name of the caller's that outlives the element),
+        // else tagName.
         std::string tagName;
+        const std::string* stableTag;
         // ns1 to ns(freshHint - 1) are bound in the element's scope.
         int freshHint;
         NameKind kind;
@@ -153,7 +156,14 @@ private:
     // Bytes already in the output encoding, straight into the block.
     void emitRaw(const char* data, std::size_t length) {
         if (length <= kBlockSize - m_used) {
-            std::memcpy(m_block.get() + m_used, data, length);
+            char* out = m_block.get() + m_used;
+            // Names and markup are mostly a few bytes: a loop beats a call to memcpy.
+            if (length <= 16) {
+                for (std::size_t i = 0; i < length; ++i)
+                    out[i] = data[i];
+            } else {
+                std::memcpy(out, data, length);
+            }
             m_used += length;
         } else {
             emitLarge(data, length);
@@ -178,21 +188,33 @@ private:
     void emitCDATAText(const char* data, std::size_t length);
     void emitByteOrderMark();
     void closeStartTag();
-    void indentStep();
-    void checkStream();
+    void indentStep() {
+        if (m_indent && !m_suppressIndent)
+            writeIndent();
+        checkStream();
+    }
+    void writeIndent();
+    // A stream with only its fail bit set refuses every write as well, so it counts as failed.
+    void checkStream() {
+        if (m_output.fail())
+            failStream();
+    }
+    [[noreturn]] void failStream();
     [[noreturn]] void fail(int code, const std::string& detail = std::string());
     void checkRootElement();
     // Points record's names at the attribute's, copying them first for a CAttributes.
     static void readNames(AttributeName& record, const CAttributes& attributes, int index);
     static void readNames(AttributeName& record, const AttributeList& attributes, int index);
+    // stableNames: the names outlive the element, so the tag name may be kept by address.
     template <typename Attributes>
     void openElement(const std::string& uri, const std::string& localName,
-                     const std::string& qName, const Attributes& attributes);
-    // Writes "<", the name, the declarations and the attributes; tagName receives the name.
+                     const std::string& qName, const Attributes& attributes, bool stableNames);
+    // Writes "<", the name, the declarations and the attributes. Returns the name written:
+    // localName, qName, or storage holding prefix:localName.
     template <typename Attributes>
-    void writeStartTag(const std::string& uri, const std::string& localName,
-                       const std::string& qName, const Attributes& attributes, bool empty,
-                       std::string& tagName);
+    const std::string& writeStartTag(const std::string& uri, const std::string& localName,
+                                     const std::string& qName, const Attributes& attributes,
+                                     bool empty, std::string& storage);
     void declareForElement(const std::string& prefix, const std::string& uri);
     void declare(const std::string& prefix, const std::string& uri);
     bool declaredOnThisTag(const std::string& prefix) const;
