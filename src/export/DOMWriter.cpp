@@ -36,7 +36,7 @@ bool DOMWriter::isLive(const void* pointer) noexcept {
     if (pointer == nullptr)
         return false;
     const auto& writers = liveWriters();
-    return writers.find(pointer) != writers.end();
+    return !writers.empty() && writers.find(pointer) != writers.end();
 }
 
 void DOMWriter::setNewLine(const std::string& name) {

@@ -41,6 +41,8 @@ public:
     void writeToFile(const std::string& fileName, Node* node) const;
 
 private:
+    // First: a writer's first word points into its own data, never at a table of virtual
+    // functions, which the handle checks rely on.
     std::string m_encoding;
     std::uint16_t m_format = 1;
     std::string m_newLine;

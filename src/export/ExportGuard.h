@@ -1,6 +1,8 @@
 // export/ExportGuard.h
 #pragma once
 
+#include <atomic>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -45,17 +47,34 @@ inline std::string copyText(const char* text) {
 // throw: the first look-up makes the shared implementation.
 bool isWriterOrImplementation(const void* handle);
 
+// The table pointer of the last object that cast to T at its own address. A live writer starts
+// with a pointer into its own data, a live implementation with its own table, so neither can
+// match: a handle that does is such an object, and walks skip the registries and the cast.
+template <typename T>
+std::atomic<const void*>& knownKind() noexcept {
+    static std::atomic<const void*> kind{nullptr};
+    return kind;
+}
+
 // Handles are made from DOMObject*, the first base of a single-inheritance chain. A handle of
 // another kind (a text node where an element is expected, a writer where a node is) must give the
 // failure value, never a crash: writers and implementations are recognised first, then the kind
 // is checked.
 template <typename T>
 T* asObject(void* handle) {
+    const void* table = nullptr;
+    if (handle != nullptr) {
+        std::memcpy(&table, handle, sizeof table);
+        if (table != nullptr && table == knownKind<T>().load(std::memory_order_relaxed))
+            return reinterpret_cast<T*>(handle);
+    }
     if (handle == nullptr || isWriterOrImplementation(handle))
         throw std::invalid_argument("not an object-model handle");
     T* object = dynamic_cast<T*>(static_cast<DOMObject*>(handle));
     if (object == nullptr)
         throw std::invalid_argument("handle of another kind");
+    if (static_cast<void*>(object) == handle)
+        knownKind<T>().store(table, std::memory_order_relaxed);
     return object;
 }
 
