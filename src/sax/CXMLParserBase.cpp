@@ -80,6 +80,10 @@ namespace {
 // expat's last error number with a text in the library's message table.
 constexpr int kLastTabledExpatError = 22;
 
+// Bytes of one unfinished token after which expat may wait for more input before scanning it
+// again.
+constexpr XML_Index kDeferralThreshold = 256 * 1024;
+
 // Frees an entity parser however its parse ends.
 struct EntityParserHolder {
     XML_Parser parser;
@@ -150,11 +154,29 @@ void CXMLParserBase::parseLoop(XML_Parser parser, std::istream& stream, char* bu
     } active{m_activeParser, m_activeParser};
     m_activeParser = parser;
 
+    // expat can hold a partial token back until enough bytes have joined it, which moves the
+    // chunk in which a text run ends or an error is found, and so how often an error repeats.
+    // Every chunk is parsed as it comes; only a token still open after kDeferralThreshold bytes
+    // turns the holding back on, as rescanning it for every chunk costs time quadratic in its
+    // length. A parser that has failed scans nothing more and is left as it is.
+    XML_SetReparseDeferralEnabled(parser, XML_FALSE);
+    bool chunkByChunk = true;
+    XML_Index fed = 0;
+
     auto feed = [&](const char* data, int length, int isFinal) {
         const XML_Status status = XML_Parse(parser, data, length, isFinal);
         rethrowPending();
-        if (status == XML_STATUS_ERROR)
+        if (status == XML_STATUS_ERROR) {
+            chunkByChunk = false;
             onError(static_cast<int>(XML_GetErrorCode(parser)));
+            return;
+        }
+        fed += length;
+        const XML_Index consumed = XML_GetCurrentByteIndex(parser);
+        if (chunkByChunk && consumed >= 0 && fed - consumed > kDeferralThreshold) {
+            XML_SetReparseDeferralEnabled(parser, XML_TRUE);
+            chunkByChunk = false;
+        }
     };
 
     stream.read(buffer, kChunkSize);

@@ -62,6 +62,33 @@ TEST(StreamChunks, ErrorRepeatsFromItsChunkOn) {
     }
 }
 
+// A token that spans three chunks (here from byte 4000 to about 9000) is scanned again with
+// every chunk, so what follows it ends and fails at the same chunk boundaries as anywhere else.
+TEST(StreamChunks, LongTokenLeavesTheChunkBoundariesInPlace) {
+    const std::string head = "<a>" + std::string(3997, 'x');
+    const std::string tail = std::string(20000, 't') + "</a>";
+
+    const auto attribute =
+        streamString((head + "<b v='" + std::string(5000, 'v') + "'/>" + tail).c_str());
+    EXPECT_TRUE(attribute.result);
+    std::vector<std::size_t> runs;
+    for (const std::string& event : attribute.events)
+        if (event.rfind("characters(", 0) == 0)
+            runs.push_back(event.size() - std::string("characters()").size());
+    // The first run after the tag ends where the third chunk ends, at byte 12288.
+    EXPECT_EQ(runs, (std::vector<std::size_t>{3997, 3279, 4096, 4096, 4096, 4096, 337}));
+
+    // "--" inside the comment is found in the third chunk: six chunks from there and the final
+    // call.
+    const auto comment =
+        streamString((head + "<!--" + std::string(5000, 'c') + "-- -->" + tail).c_str());
+    EXPECT_TRUE(comment.result);
+    const Events errors(7, "error(Invalid XML token)");
+    const Events events = between(comment);
+    ASSERT_GE(events.size(), 2u);
+    EXPECT_EQ(Events(events.begin() + 2, events.end()), errors);
+}
+
 // Each entry's texts as the host receives them: empty strings where the document has nothing,
 // expat's own words for its errors beyond the message table, defaults after written attributes.
 TEST(StreamArguments, EmptyAndDerivedTexts) {
