@@ -301,7 +301,8 @@ bool Element::ownsAttribute(const Attr* attr) const noexcept {
 }
 
 void Element::appendAttribute(Attr* attr) {
-    attr->m_order = m_nextOrder++;
+    // Rises along the list, as the index needs; attributes are only ever added at the end.
+    attr->m_order = m_lastAttribute != nullptr ? m_lastAttribute->m_order + 1 : 0;
     if (m_index) {
         try {
             m_index->add(attr, attr->m_order);

@@ -80,7 +80,6 @@ private:
     const NameEntry* m_name;
     Attr* m_firstAttribute = nullptr;  // holds a reference; each attribute holds the next
     Attr* m_lastAttribute = nullptr;   // no reference
-    std::uint64_t m_nextOrder = 0;  // rises with every attribute added
     // Built once an element has many attributes, so lookups by name stop walking the list.
     std::unique_ptr<AttrIndex> m_index;
 };

@@ -1,6 +1,8 @@
 // dom/SimpleNode.cpp
 #include "dom/SimpleNode.h"
 
+#include <mutex>
+#include <unordered_map>
 #include <vector>
 
 #include "dom/CXMLException.h"
@@ -42,6 +44,19 @@ void callListeners(const EventListenerList* list, Event* event, Phase phase) {
     }
 }
 
+// The listener lists of all nodes that have one, by node. Documents on different threads may
+// reach it at once, hence the lock; made once and never destroyed, so nodes that outlive main
+// still find it.
+struct ListenerTable {
+    std::mutex lock;
+    std::unordered_map<const SimpleNode*, std::unique_ptr<EventListenerList>> lists;
+};
+
+ListenerTable& listenerTable() {
+    static ListenerTable* const table = new ListenerTable;
+    return *table;
+}
+
 // Releases an event on every way out of a dispatch.
 struct EventHolder {
     Event* event;
@@ -53,6 +68,43 @@ struct EventHolder {
 SimpleNode::~SimpleNode() {
     if (m_nextSibling != nullptr)
         m_nextSibling->release();
+    if (m_hasListeners)
+        dropListeners();
+}
+
+EventListenerList* SimpleNode::listeners() const {
+    if (!m_hasListeners)
+        return nullptr;
+    ListenerTable& table = listenerTable();
+    const std::lock_guard<std::mutex> guard(table.lock);
+    return table.lists.find(this)->second.get();
+}
+
+EventListenerList& SimpleNode::ownListeners() {
+    ListenerTable& table = listenerTable();
+    const std::lock_guard<std::mutex> guard(table.lock);
+    std::unique_ptr<EventListenerList>& list = table.lists[this];
+    if (!list) {
+        try {
+            list = std::make_unique<EventListenerList>();
+        } catch (...) {
+            table.lists.erase(this);
+            throw;
+        }
+    }
+    m_hasListeners = true;
+    return *list;
+}
+
+void SimpleNode::dropListeners() noexcept {
+    std::unique_ptr<EventListenerList> list;  // destroyed outside the lock
+    ListenerTable& table = listenerTable();
+    const std::lock_guard<std::mutex> guard(table.lock);
+    const auto found = table.lists.find(this);
+    if (found != table.lists.end()) {
+        list = std::move(found->second);
+        table.lists.erase(found);
+    }
 }
 
 ContainerNode* SimpleNode::asContainer() noexcept {
@@ -96,20 +148,19 @@ void SimpleNode::addEventListener(const std::string& type, EventListener* listen
                                   bool useCapture) {
     if (listener == nullptr)
         return;  // nothing to call; an entry would make every dispatch call through null
-    if (!m_listeners)
-        m_listeners = std::make_unique<EventListenerList>();
-    m_listeners->push_back(EventListenerEntry{type, listener, useCapture});
+    ownListeners().push_back(EventListenerEntry{type, listener, useCapture});
     if (Document* document = governingDocument())
         document->noteListeners(1);
 }
 
 void SimpleNode::removeEventListener(const std::string& type, EventListener* listener,
                                      bool useCapture) {
-    if (!m_listeners)
+    EventListenerList* list = listeners();
+    if (list == nullptr)
         return;
-    for (auto it = m_listeners->begin(); it != m_listeners->end(); ++it) {
+    for (auto it = list->begin(); it != list->end(); ++it) {
         if (it->listener == listener && it->useCapture == useCapture && it->type == type) {
-            m_listeners->erase(it);
+            list->erase(it);
             if (Document* document = governingDocument())
                 document->forgetListener();
             return;
@@ -131,22 +182,22 @@ bool SimpleNode::dispatchEvent(Event* event) {
             path.push_back(a);
         for (auto it = path.rbegin(); it != path.rend(); ++it) {
             SimpleNode* ancestor = *it;
-            if (event->m_stopped || !ancestor->m_listeners)
+            if (event->m_stopped || !ancestor->m_hasListeners)
                 continue;
             event->m_currentTarget = ancestor;
-            callListeners(ancestor->m_listeners.get(), event, Phase::Capture);
+            callListeners(ancestor->listeners(), event, Phase::Capture);
         }
     }
-    if (!event->m_stopped && m_listeners) {
+    if (!event->m_stopped && m_hasListeners) {
         event->m_eventPhase = AT_TARGET;
         event->m_currentTarget = this;
-        callListeners(m_listeners.get(), event, Phase::Target);
+        callListeners(listeners(), event, Phase::Target);
     }
     if (!event->m_stopped && event->m_bubbles && m_parentNode != nullptr) {
         event->m_eventPhase = BUBBLING_PHASE;
         for (SimpleNode* a = m_parentNode; a != nullptr; a = a->m_parentNode) {
             event->m_currentTarget = a;
-            callListeners(a->m_listeners.get(), event, Phase::Bubble);
+            callListeners(a->listeners(), event, Phase::Bubble);
             if (event->m_stopped)
                 break;
         }
@@ -233,8 +284,8 @@ void SimpleNode::setOwnerDocument(Document* document) { setOwnerLink(document); 
 
 void SimpleNode::setOwnerLink(Document* document) noexcept {
     m_ownerDocument = document;
-    if (m_listeners && document != nullptr)
-        document->noteListeners(m_listeners->size());
+    if (m_hasListeners && document != nullptr)
+        document->noteListeners(listeners()->size());
 }
 
 }  // namespace Tessel::XML

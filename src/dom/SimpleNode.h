@@ -55,7 +55,7 @@ public:
     SimpleNode* nextLink() const noexcept { return m_nextSibling; }
     SimpleNode* previousLink() const noexcept { return m_previousSibling; }
     Document* ownerLink() const noexcept { return m_ownerDocument; }
-    bool hasListeners() const noexcept { return m_listeners != nullptr; }
+    bool hasListeners() const noexcept { return m_hasListeners; }
     // This node as a container, or null for a leaf; no virtual call.
     ContainerNode* asContainer() noexcept;
     const ContainerNode* asContainer() const noexcept;
@@ -86,12 +86,20 @@ private:
     friend class ContainerNode;
     friend class Element;
 
-    // First, so that it fills the padding behind the reference count.
+    // This node's listener list, or null when it never had one.
+    EventListenerList* listeners() const;
+    // The list, made on first use.
+    EventListenerList& ownListeners();
+    void dropListeners() noexcept;
+
+    // First, so that they fill the padding behind the reference count.
     bool m_container;
+    // Whether a listener list was ever made for this node. The lists are kept beside the nodes
+    // (few nodes have one), so no node spends a word on a pointer to one.
+    bool m_hasListeners = false;
     ContainerNode* m_parentNode = nullptr;  // for an attribute: its owner element
     SimpleNode* m_nextSibling = nullptr;    // holds a reference
     Document* m_ownerDocument;              // no reference
-    std::unique_ptr<EventListenerList> m_listeners;
     // No reference; kept beside the singly linked list so unlinking needs no walk.
     SimpleNode* m_previousSibling = nullptr;
 };
