@@ -127,6 +127,45 @@ TEST(FiredEvents, CarryTheirFlagsFieldsAndTheCountOfTheMoment) {
     doc->release();
 }
 
+TEST(CheckOrder, WhenTwoRefusalsApplyTheEarlierCheckWins) {
+    Document* doc = newDocument();
+    Element* r = add(doc, doc, "r");
+    Element* a = add(doc, r, "a");
+    Element* stray = doc->createElement("s");
+    Document* other = newDocument();
+    Element* holder = add(other, other, "h");
+    holder->setAttribute("o", "1");
+    Attr* foreignOwned = holder->getAttributeNode("o");
+    Element* foreign = add(other, holder, "f");
+    r->setAttribute("k", "1");
+    Attr* own = r->getAttributeNode("k");
+    const std::tuple<const char*, std::function<void()>, int> cases[] = {
+        {"replace: other document before a stranger", [&] { r->replaceChild(foreign, stray); },
+         0x4422},
+        {"replace: stranger before ancestry", [&] { a->replaceChild(r, stray); }, 0x4426},
+        {"insert: other document before the attribute refusal",
+         [&] { a->insertBefore(foreignOwned, nullptr); }, 0x4422},
+        {"insert: stranger reference before the attribute refusal",
+         [&] { a->insertBefore(own, stray); }, 0x4426},
+        {"set attribute: other document before in use", [&] { a->setAttributeNode(foreignOwned); },
+         0x4422},
+        {"set attribute: in use by another element", [&] { a->setAttributeNodeNS(own); }, 0x4428},
+    };
+    EventRecorder recorder;
+    recorder.listenOn(doc);
+    for (const auto& [label, call, code] : cases) {
+        SCOPED_TRACE(label);
+        EXPECT_EQ(codeOf(call), code);
+        EXPECT_EQ(childNames(r), "a");
+        EXPECT_FALSE(a->hasChildNodes());
+        EXPECT_EQ(own->getOwnerElement(), r);
+        EXPECT_TRUE(recorder.take().empty());
+    }
+    stray->release();
+    other->release();
+    doc->release();
+}
+
 TEST(ReplaceChild, NodeFromAnotherParentLeavesItFirst) {
     Document* doc = newDocument();
     Element* r = add(doc, doc, "r");
