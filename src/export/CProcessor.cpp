@@ -1,7 +1,9 @@
 // export/CProcessor.cpp
 #include "export/CProcessor.h"
 
-#include "sax/CAttributeList.h"
+#include <typeinfo>
+
+#include "sax/CAttributeListImp.h"
 #include "sax/CLocator.h"
 
 namespace Tessel::XML {
@@ -15,14 +17,15 @@ const char* orAbsent(const std::string* text) noexcept {
     return text != nullptr ? text->c_str() : kAbsent;
 }
 
-// A character run carries no terminating NUL, so the host gets a copy of exactly its bytes.
-std::string run(const char* ch, int start, int length) {
-    if (ch == nullptr || length <= 0)
-        return std::string();
-    return std::string(ch + start, static_cast<std::size_t>(length));
-}
-
 }  // namespace
+
+const char* CProcessor::run(const char* ch, int start, int length) {
+    if (ch == nullptr || length <= 0)
+        m_run.clear();
+    else
+        m_run.assign(ch + start, static_cast<std::size_t>(length));
+    return m_run.c_str();
+}
 
 CInputSource* CProcessor::resolveEntity(const std::string*, const std::string&) {
     return nullptr;  // the parser falls back to its own file resolver
@@ -67,6 +70,14 @@ void CProcessor::startElement(const std::string& name, const CAttributeList& att
     if (table().attribute == nullptr)
         return;
     const int count = attributes.getLength();
+    // The parser's own list lends its strings; any other is read through copies.
+    if (typeid(attributes) == typeid(CAttributeListImp)) {
+        const auto& list = static_cast<const CAttributeListImp&>(attributes);
+        for (int i = 0; i < count; ++i)
+            table().attribute(self(), list.nameAt(i).c_str(), list.typeAt(i).c_str(),
+                              list.valueAt(i).c_str());
+        return;
+    }
     for (int i = 0; i < count; ++i) {
         const std::string attrName = attributes.getName(i);
         const std::string type = attributes.getType(i);
@@ -82,12 +93,12 @@ void CProcessor::endElement(const std::string& name) {
 
 void CProcessor::characters(const char* ch, int start, int length) {
     if (table().characters != nullptr)
-        table().characters(self(), run(ch, start, length).c_str());
+        table().characters(self(), run(ch, start, length));
 }
 
 void CProcessor::ignorableWhitespace(const char* ch, int start, int length) {
     if (table().ignorableWhitespace != nullptr)
-        table().ignorableWhitespace(self(), run(ch, start, length).c_str());
+        table().ignorableWhitespace(self(), run(ch, start, length));
 }
 
 void CProcessor::processingInstruction(const std::string& target, const std::string& data) {
@@ -143,7 +154,7 @@ void CProcessor::endCDATA() {
 
 void CProcessor::comment(const char* ch, int start, int length) {
     if (table().comment != nullptr)
-        table().comment(self(), run(ch, start, length).c_str());
+        table().comment(self(), run(ch, start, length));
 }
 
 void CProcessor::startPrefixMapping(const std::string& prefix, const std::string& uri) {

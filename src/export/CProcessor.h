@@ -54,8 +54,12 @@ public:
 private:
     const CSAXCallbackTable& table() const noexcept { return *m_callbacks->table; }
     void* self() const noexcept { return const_cast<CSAXCallbacks*>(m_callbacks); }
+    // A character run carries no terminating NUL, so the host gets a copy of exactly its bytes.
+    const char* run(const char* ch, int start, int length);
 
     const CSAXCallbacks* m_callbacks;
+    // The NUL-terminated copy of the current character run; kept so its storage is reused.
+    std::string m_run;
 };
 
 }  // namespace Tessel::XML

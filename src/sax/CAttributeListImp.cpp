@@ -3,14 +3,24 @@
 
 namespace Tessel::XML {
 
+namespace {
+
+// Cheaper than assign, which also handles a source inside the string; no source here is.
+void assignText(std::string& to, std::string_view from) {
+    to.clear();
+    to.append(from.data(), from.size());
+}
+
+}  // namespace
+
 const CAttributeListImp::Record* CAttributeListImp::find(const std::string& name) const {
-    for (const Record& record : m_records)
-        if (record.name == name)
-            return &record;
+    for (std::size_t i = 0; i < m_length; ++i)
+        if (m_records[i].name == name)
+            return &m_records[i];
     return nullptr;
 }
 
-int CAttributeListImp::getLength() const { return static_cast<int>(m_records.size()); }
+int CAttributeListImp::getLength() const { return static_cast<int>(m_length); }
 
 std::string CAttributeListImp::getName(int index) const { return m_records[index].name; }
 
@@ -30,7 +40,18 @@ std::string CAttributeListImp::getValue(int index) const { return m_records[inde
 
 void CAttributeListImp::addAttribute(const std::string& name, const std::string& type,
                                      const std::string& value) {
-    m_records.push_back(Record{name, value, type});
+    appendAttribute(name, type, value);
+}
+
+void CAttributeListImp::appendAttribute(std::string_view name, std::string_view type,
+                                        std::string_view value) {
+    if (m_length == m_records.size())
+        m_records.emplace_back();
+    Record& record = m_records[m_length];
+    assignText(record.name, name);
+    assignText(record.value, value);
+    assignText(record.type, type);
+    ++m_length;
 }
 
 }  // namespace Tessel::XML

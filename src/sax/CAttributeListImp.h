@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "sax/CAttributeList.h"
@@ -23,6 +24,16 @@ public:
 
     void addAttribute(const std::string& name, const std::string& type, const std::string& value);
 
+    // Empties the list but keeps the records' storage, so a parser that refills one list per
+    // start tag reuses the strings instead of allocating them again.
+    void clear() noexcept { m_length = 0; }
+    // Like addAttribute, without temporaries; assigns into storage kept by clear().
+    void appendAttribute(std::string_view name, std::string_view type, std::string_view value);
+    // Borrowed views of a record, valid until the list changes; no copies.
+    const std::string& nameAt(int index) const { return m_records[index].name; }
+    const std::string& typeAt(int index) const { return m_records[index].type; }
+    const std::string& valueAt(int index) const { return m_records[index].value; }
+
 private:
     struct Record {
         std::string name;
@@ -32,7 +43,8 @@ private:
 
     const Record* find(const std::string& name) const;
 
-    std::vector<Record> m_records;
+    std::vector<Record> m_records;  // records from m_length on are kept storage only
+    std::size_t m_length = 0;
 };
 
 }  // namespace Tessel::XML

@@ -21,6 +21,20 @@ std::string orEmpty(const char* text) {
     return text != nullptr ? std::string(text) : std::string();
 }
 
+// Calls report with name as a string: a short one fits a string made on the stack without an
+// allocation, a long one reuses the storage of buffer instead of allocating per tag.
+template <typename Report>
+void withName(const char* name, std::string& buffer, Report&& report) {
+    const std::size_t length = std::strlen(name);
+    if (length < 16) {
+        report(std::string(name, length));
+        return;
+    }
+    buffer.clear();  // then append: cheaper than assign, which allows for aliasing
+    buffer.append(name, length);
+    report(buffer);
+}
+
 // Hands a resolved source back to the resolver that made it, however the entity parse ends.
 struct SourceReturn {
     CEntityResolver* owner;
@@ -64,15 +78,18 @@ int CSAXParserBase::getColumnNumber() const { return CXMLParserBase::getColumnNu
 void CSAXParserBase::onStartElement(const char* name, const char** attributes) {
     if (m_documentHandler == nullptr)
         return;
-    CAttributeListImp list;
+    CAttributeListImp& list = m_attributes;
+    list.clear();
     for (const char** a = attributes; a[0] != nullptr; a += 2)
-        list.addAttribute(a[0], "CDATA", a[1]);
-    m_documentHandler->startElement(name, list);
+        list.appendAttribute(a[0], "CDATA", a[1]);
+    withName(name, m_name,
+             [&](const std::string& text) { m_documentHandler->startElement(text, list); });
 }
 
 void CSAXParserBase::onEndElement(const char* name) {
-    if (m_documentHandler != nullptr)
-        m_documentHandler->endElement(name);
+    if (m_documentHandler == nullptr)
+        return;
+    withName(name, m_name, [&](const std::string& text) { m_documentHandler->endElement(text); });
 }
 
 void CSAXParserBase::onCharacterData(const char* text, int length) {

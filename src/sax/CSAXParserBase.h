@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "sax/CAttributeListImp.h"
 #include "sax/CLocator.h"
 #include "sax/CXMLParserBase.h"
 
@@ -74,6 +75,10 @@ private:
     CDefaultHandler* m_defaultHandler = nullptr;
     CInputSource* m_inputSource = nullptr;
     bool m_externalEntities = true;
+    // Refilled for every tag: handlers see them only during their call, and reusing them keeps
+    // their strings allocated.
+    CAttributeListImp m_attributes;
+    std::string m_name;
 };
 
 }  // namespace Tessel::XML
