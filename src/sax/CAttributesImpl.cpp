@@ -3,6 +3,16 @@
 
 namespace Tessel::XML {
 
+namespace {
+
+// Cheaper than assign, which also handles a source inside the string; no source here is.
+void assignText(std::string& to, std::string_view from) {
+    to.clear();
+    to.append(from.data(), from.size());
+}
+
+}  // namespace
+
 int CAttributesImpl::findName(const std::string& uri, const std::string& localName) const {
     for (std::size_t i = 0; i < m_length; ++i)
         if (m_records[i].uri == uri && m_records[i].localName == localName)
@@ -67,11 +77,11 @@ void CAttributesImpl::appendAttribute(std::string_view uri, std::string_view loc
     if (m_length == m_records.size())
         m_records.emplace_back();
     Record& record = m_records[m_length];
-    record.localName.assign(localName);
-    record.uri.assign(uri);
-    record.qName.assign(qName);
-    record.value.assign(value);
-    record.type.assign(type);
+    assignText(record.localName, localName);
+    assignText(record.uri, uri);
+    assignText(record.qName, qName);
+    assignText(record.value, value);
+    assignText(record.type, type);
     record.specified = specified;
     ++m_length;
 }
