@@ -47,6 +47,11 @@ TEST(StreamChunks, ErrorRepeatsFromItsChunkOn) {
          padded("<a>" + spaces + "</b>", 10000),
          {"startElement(a)", "characters(" + run4093 + ")",
           "characters(" + std::string(5000 - 4093, ' ') + ")", mismatch, mismatch, mismatch}},
+        // expat may hold the second chunk back for more input; then only the final call would
+        // report the error.
+        {"InvalidCharacterAtTheEndOfAPiOverTwoChunks",
+         "<?t " + std::string(5300, 'b') + "\x01?><a/>",
+         {"error(Invalid XML token)", "error(Invalid XML token)"}},
         {"FoundOnlyByTheFinalCall",
          "<a>" + spaces,
          {"startElement(a)", "characters(" + run4093 + ")",
