@@ -9,19 +9,20 @@
 namespace Tessel::XML {
 
 // The namespace bindings in scope in the writer's output: a stack of contexts, innermost last,
-// answering getURI and getPrefix as CNamespaceSupport does. The bindings are indexed by prefix
-// and by URI, so a lookup costs the same at any depth and an empty context costs one integer;
-// a support that scans every context outwards would make deep documents quadratic.
+// answering getURI and getPrefix as CNamespaceSupport does. A few bindings are searched in
+// place; once many are in scope they are indexed by prefix and by URI, so a lookup costs the
+// same at any depth (a support that scans every context outwards would make deep documents
+// quadratic). An empty context costs one integer.
 class CNamespaceScope {
 public:
     // One base context binding "xml" to the XML namespace.
     CNamespaceScope();
 
-    void pushContext() { m_contextStarts.push_back(m_bindings.size()); }
+    void pushContext() { m_contextStarts.push_back(m_count); }
     // Removes the innermost context with its bindings; the base context always stays, so
     // unbalanced pops cannot leave the scope without one.
     void popContext() {
-        if (m_contextStarts.size() > 1 && m_contextStarts.back() == m_bindings.size())
+        if (m_contextStarts.size() > 1 && m_contextStarts.back() == m_count)
             m_contextStarts.pop_back();  // an empty context: nothing to unbind
         else
             popBindings();
@@ -40,7 +41,7 @@ public:
     // The position (0 for the base) of the innermost context that binds prefix, or -1.
     int getBindingContext(const std::string& prefix) const;
     // Whether "xml" is the only binding in scope: no prefix and no default namespace is bound.
-    bool onlyXMLBound() const noexcept { return m_bindings.size() == 1; }
+    bool onlyXMLBound() const noexcept { return m_count == 1; }
     // Contexts on the stack, the base included.
     int getDepth() const { return static_cast<int>(m_contextStarts.size()); }
 
@@ -52,13 +53,24 @@ private:
     };
     using Index = std::unordered_map<std::string, std::vector<std::size_t>>;
 
-    void popBindings();
-    static const std::vector<std::size_t>* find(const Index& index, const std::string& key);
+    // The indexes are built above kIndexFrom bindings and dropped again at kIndexUntil.
+    static constexpr std::size_t kIndexFrom = 16;
+    static constexpr std::size_t kIndexUntil = 8;
 
-    // Every binding in scope in declaration order; a context is the tail from its start.
+    void popBindings();
+    void buildIndex();
+    static const std::vector<std::size_t>* find(const Index& index, const std::string& key);
+    // Position of the newest binding of prefix (or of uri) in scope, or m_count when none.
+    std::size_t newestWithPrefix(const std::string& prefix) const;
+    std::size_t newestWithURI(const std::string& uri) const;
+
+    // Every binding in scope in declaration order: the first m_count; a context is the tail
+    // from its start. Records past m_count are spares whose strings keep their capacity.
     std::vector<Binding> m_bindings;
+    std::size_t m_count = 0;
     std::vector<std::size_t> m_contextStarts;
-    // Positions in m_bindings, ascending, per prefix and per URI.
+    // While m_indexed: positions in m_bindings, ascending, per prefix and per URI.
+    bool m_indexed = false;
     Index m_byPrefix;
     Index m_byURI;
 };

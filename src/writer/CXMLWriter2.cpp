@@ -286,7 +286,7 @@ void CXMLWriter2::startDocument() {
     }
     checkStream();
     m_suppressIndent = true;
-    m_pendingDeclarations.clear();
+    m_pendingCount = 0;
 }
 
 void CXMLWriter2::endDocument() {
@@ -303,7 +303,7 @@ void CXMLWriter2::StartFragment() {
         fail(XML_ERR_NOT_WELL_FORMED, "StartFragment() called for the second time");
     m_depth = 1;
     m_elementCount = 0;
-    m_pendingDeclarations.clear();
+    m_pendingCount = 0;
     if (m_utf16)
         emitByteOrderMark();
     checkStream();
@@ -359,6 +359,11 @@ void CXMLWriter2::openElement(const std::string& uri, const std::string& localNa
         record.kind = NameKind::SameName;
         if (stableNames)
             record.stableTag = &qName;  // the same text; the end tag passes this very string
+    } else if (stableNames) {
+        record.kind = NameKind::FullStable;
+        record.stableURI = &uri;
+        record.stableLocalName = &localName;
+        record.stableQName = &qName;
     } else {
         record.kind = NameKind::Full;
         record.uri = uri;
@@ -407,6 +412,11 @@ void CXMLWriter2::endElement(const std::string& uri, const std::string& localNam
     case NameKind::QNameOnly:
         matches = ((&qName == &tag || sameText(qName, tag)) && !qName.empty()) ||
                   (uri.empty() && localName.empty());
+        break;
+    case NameKind::FullStable:
+        matches = ((&qName == open.stableQName || qName == *open.stableQName) && !qName.empty()) ||
+                  ((&uri == open.stableURI || uri == *open.stableURI) &&
+                   (&localName == open.stableLocalName || localName == *open.stableLocalName));
         break;
     default:
         matches = (qName == open.qName && !qName.empty()) ||
@@ -472,11 +482,11 @@ void CXMLWriter2::processingInstruction(const std::string& target, const std::st
 }
 
 void CXMLWriter2::startPrefixMapping(const std::string& prefix, const std::string& uri) {
-    if (m_pendingDeclarations.empty())
+    if (m_pendingCount == 0)
         m_tagFirstContext = m_namespaces.getDepth();
     m_namespaces.pushContext();
     m_namespaces.declarePrefix(prefix, uri);
-    m_pendingDeclarations.push_back(Declaration{prefix, uri});
+    addPending(prefix, uri);
 }
 
 void CXMLWriter2::endPrefixMapping(const std::string&) { m_namespaces.popContext(); }
@@ -547,7 +557,16 @@ void CXMLWriter2::comment(const char* ch, int start, int length) {
 
 void CXMLWriter2::declare(const std::string& prefix, const std::string& uri) {
     m_namespaces.declarePrefix(prefix, uri);
-    m_pendingDeclarations.push_back(Declaration{prefix, uri});
+    addPending(prefix, uri);
+}
+
+void CXMLWriter2::addPending(const std::string& prefix, const std::string& uri) {
+    if (m_pendingCount == m_pendingDeclarations.size())
+        m_pendingDeclarations.emplace_back();
+    Declaration& declaration = m_pendingDeclarations[m_pendingCount];
+    declaration.prefix = prefix;
+    declaration.uri = uri;
+    ++m_pendingCount;
 }
 
 bool CXMLWriter2::declaredOnThisTag(const std::string& prefix) const {
@@ -619,7 +638,7 @@ const std::string& CXMLWriter2::writeStartTag(const std::string& uri,
                                               const Attributes& attributes, bool empty,
                                               std::string& storage) {
     m_namespaces.pushContext();
-    if (m_pendingDeclarations.empty())
+    if (m_pendingCount == 0)
         m_tagFirstContext = m_namespaces.getDepth() - 1;
     m_tagFreshHint = m_openElements > 0 ? m_elementStack[m_openElements - 1].freshHint : 1;
     emitLiteral("<");
@@ -681,7 +700,8 @@ const std::string& CXMLWriter2::writeStartTag(const std::string& uri,
     }
 
     // Namespace names are attribute values on the way back in, so they are escaped as such.
-    for (const Declaration& declaration : m_pendingDeclarations) {
+    for (std::size_t d = 0; d < m_pendingCount; ++d) {
+        const Declaration& declaration = m_pendingDeclarations[d];
         if (declaration.prefix.empty()) {
             emitLiteral(" xmlns=\"");
         } else {
@@ -692,7 +712,7 @@ const std::string& CXMLWriter2::writeStartTag(const std::string& uri,
         emitEscaped(declaration.uri.data(), declaration.uri.size(), kAttributeTable.data());
         emitLiteral("\"");
     }
-    m_pendingDeclarations.clear();
+    m_pendingCount = 0;
 
     for (int i = 0; i < count; ++i) {
         const AttributeName& attribute = m_attributes[static_cast<std::size_t>(i)];

@@ -121,6 +121,7 @@ private:
     // all, so only the tag name is stored then.
     enum class NameKind : unsigned char {
         Full,         // uri, localName and qName as given
+        FullStable,   // the same, kept by address: the caller's names outlive the element
         SameName,     // no URI; localName and qName are the tag name
         QNameOnly,    // no URI, no localName; qName is the tag name
     };
@@ -133,6 +134,10 @@ private:
         // else tagName.
         std::string tagName;
         const std::string* stableTag;
+        // The caller's names for FullStable.
+        const std::string* stableURI;
+        const std::string* stableLocalName;
+        const std::string* stableQName;
         // ns1 to ns(freshHint - 1) are bound in the element's scope.
         int freshHint;
         NameKind kind;
@@ -217,6 +222,7 @@ private:
                                      bool empty, std::string& storage);
     void declareForElement(const std::string& prefix, const std::string& uri);
     void declare(const std::string& prefix, const std::string& uri);
+    void addPending(const std::string& prefix, const std::string& uri);
     bool declaredOnThisTag(const std::string& prefix) const;
     std::string attributePrefix(const std::string& uri, const std::string& qName);
     void writeBuffer();
@@ -237,7 +243,9 @@ private:
     std::vector<OpenElement> m_elementStack;
     std::size_t m_openElements = 0;
     CNamespaceScope m_namespaces;
+    // The first m_pendingCount entries; later ones are spares whose strings keep their capacity.
     std::vector<Declaration> m_pendingDeclarations;
+    std::size_t m_pendingCount = 0;
     std::unique_ptr<Transcoder> m_transcoder;
     std::string m_newLine;
     bool m_startTagOpen = false;
