@@ -114,6 +114,10 @@ void CSAXDOMParser::parse(CInputSource&) {}
 void CSAXDOMParser::parseNode(Node* node) {
     if (node == nullptr)
         return;
+    if (m_writer != nullptr) {
+        replayToWriter(node);
+        return;
+    }
     // The containers whose children are being replayed, innermost last; node is never in it.
     std::vector<Node*> open;
     Node* current = node;
@@ -137,6 +141,63 @@ void CSAXDOMParser::parseNode(Node* node) {
             current = open.back();
             open.pop_back();
             leaveNode(current);
+        }
+    }
+}
+
+void CSAXDOMParser::replayToWriter(Node* node) {
+    // An open container; the names are set for an element, whose end tag reuses them.
+    struct Open {
+        Node* node;
+        const std::string* uri;
+        const std::string* localName;
+        const std::string* qName;
+    };
+    std::vector<Open> open;
+    Node* current = node;
+    for (;;) {
+        const unsigned short type = current->getNodeType();
+        if (type == ELEMENT_NODE) {
+            const std::string& uri = current->getNamespaceURI();
+            const std::string& localName = current->getLocalName();
+            const std::string& qName = current->getNodeName();
+            // Only elements are of the element kind; their attributes are chained in order.
+            m_attributeNodes.clear();
+            for (const Attr* attribute = static_cast<const Element*>(current)->firstAttribute();
+                 attribute != nullptr; attribute = static_cast<const Attr*>(attribute->nextLink()))
+                m_attributeNodes.push_back(attribute);
+            m_writer->startElementInPlace(uri, localName, qName, AttributeNodes(m_attributeNodes));
+            if (Node* first = current->getFirstChild()) {
+                open.push_back(Open{current, &uri, &localName, &qName});
+                current = first;
+                continue;
+            }
+            m_writer->CXMLWriter2::endElement(uri, localName, qName);
+        } else if (type == TEXT_NODE) {
+            characters(current->getNodeValue());
+        } else if (enterNode(current)) {
+            if (Node* first = current->getFirstChild()) {
+                open.push_back(Open{current, nullptr, nullptr, nullptr});
+                current = first;
+                continue;
+            }
+            leaveNode(current);
+        }
+        // Move on to the next node in document order, closing every container left behind.
+        for (;;) {
+            if (open.empty())
+                return;
+            if (Node* next = current->getNextSibling()) {
+                current = next;
+                break;
+            }
+            const Open closed = open.back();
+            open.pop_back();
+            current = closed.node;
+            if (closed.qName != nullptr)
+                m_writer->CXMLWriter2::endElement(*closed.uri, *closed.localName, *closed.qName);
+            else
+                leaveNode(current);
         }
     }
 }
@@ -205,16 +266,6 @@ void CSAXDOMParser::leaveNode(Node* node) {
 void CSAXDOMParser::startElement(Node* element) {
     if (m_contentHandler == nullptr)
         return;
-    if (m_writer != nullptr) {
-        // Only elements are of the element kind; their attributes are chained in order.
-        m_attributeNodes.clear();
-        for (const Attr* attribute = static_cast<const Element*>(element)->firstAttribute();
-             attribute != nullptr; attribute = static_cast<const Attr*>(attribute->nextLink()))
-            m_attributeNodes.push_back(attribute);
-        m_writer->startElementInPlace(element->getNamespaceURI(), element->getLocalName(),
-                                      element->getNodeName(), AttributeNodes(m_attributeNodes));
-        return;
-    }
     CAttributesImpl attributes;
     if (element->hasAttributes()) {
         const MapReference attributeMap{element->getAttributes()};
