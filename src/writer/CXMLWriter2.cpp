@@ -355,7 +355,7 @@ void CXMLWriter2::openElement(const std::string& uri, const std::string& localNa
     if (uri.empty() && localName.empty()) {
         record.kind = NameKind::QNameOnly;  // the tag name is qName then
     } else if (uri.empty() && sameText(localName, qName) &&
-               (&tag == &qName || sameText(tag, qName))) {
+               (&tag == &qName || &tag == &localName || sameText(tag, qName))) {
         record.kind = NameKind::SameName;
         if (stableNames)
             record.stableTag = &qName;  // the same text; the end tag passes this very string
@@ -631,8 +631,9 @@ void CXMLWriter2::readNames(AttributeName& record, const AttributeList& attribut
     record.qName = &attributes.qName(index);
 }
 
+// Inlined into its few callers: a call per start tag costs more than the code it repeats.
 template <typename Attributes>
-const std::string& CXMLWriter2::writeStartTag(const std::string& uri,
+[[gnu::always_inline]] inline const std::string& CXMLWriter2::writeStartTag(const std::string& uri,
                                               const std::string& localName,
                                               const std::string& qName,
                                               const Attributes& attributes, bool empty,
