@@ -1,7 +1,7 @@
 // dom/DOMObject.cpp
 #include "dom/DOMObject.h"
 
-#include <vector>
+#include <cstddef>
 
 #include "dom/CXMLException.h"
 #include "dom/DOMAutoReleasePool.h"
@@ -13,26 +13,55 @@ namespace {
 // Objects whose count reached 0 while another object was being destroyed. Destroying a tree
 // releases children, attributes and siblings from destructors; parking them here and deleting
 // them in one loop keeps the stack flat however deep or long the tree is. Last in, first out;
-// the first few need no allocation.
+// the first few need no allocation, the rest go to small blocks, which unlike one growing
+// array never copy and never free a chunk big enough to make malloc consolidate its bins.
 class PendingStack {
 public:
+    PendingStack() = default;
+    PendingStack(const PendingStack&) = delete;
+    PendingStack& operator=(const PendingStack&) = delete;
+    ~PendingStack() {
+        while (m_top != nullptr) {
+            Block* block = m_top;
+            m_top = block->previous;
+            delete block;
+        }
+        delete m_spare;
+    }
+
     bool push(DOMObject* object) noexcept {  // false when out of memory
         if (m_inlineCount < kInline) {
             m_inline[m_inlineCount++] = object;
             return true;
         }
-        try {
-            m_overflow.push_back(object);
-        } catch (...) {
-            return false;
+        if (m_top == nullptr || m_topCount == kBlock) {
+            Block* block = m_spare;
+            if (block == nullptr) {
+                try {
+                    block = new Block;
+                } catch (...) {
+                    return false;
+                }
+            }
+            m_spare = nullptr;
+            block->previous = m_top;
+            m_top = block;
+            m_topCount = 0;
         }
+        m_top->items[m_topCount++] = object;
         return true;
     }
     DOMObject* pop() noexcept {  // null when empty
-        // Overflow entries are all younger than the inline ones.
-        if (!m_overflow.empty()) {
-            DOMObject* object = m_overflow.back();
-            m_overflow.pop_back();
+        // Block entries are all younger than the inline ones; blocks under the top are full.
+        if (m_top != nullptr) {
+            DOMObject* object = m_top->items[--m_topCount];
+            if (m_topCount == 0) {
+                Block* emptied = m_top;
+                m_top = emptied->previous;
+                m_topCount = m_top != nullptr ? kBlock : 0;
+                delete m_spare;
+                m_spare = emptied;  // spares a new block when the next push fills the top
+            }
             return object;
         }
         return m_inlineCount != 0 ? m_inline[--m_inlineCount] : nullptr;
@@ -40,9 +69,17 @@ public:
 
 private:
     static constexpr std::size_t kInline = 32;
+    static constexpr std::size_t kBlock = 510;
+    struct Block {
+        Block* previous;
+        DOMObject* items[kBlock];
+    };
+
     DOMObject* m_inline[kInline];
     std::size_t m_inlineCount = 0;
-    std::vector<DOMObject*> m_overflow;
+    Block* m_top = nullptr;  // holds m_topCount entries, at least one
+    std::size_t m_topCount = 0;
+    Block* m_spare = nullptr;
 };
 
 // The stack of the outermost release() running on this thread, or null. A plain pointer in the
