@@ -204,8 +204,8 @@ void DOMBuilder::flushText() {
     m_pending = PendingText::None;
     // Made as the document's factories make them, but the gathered bytes move into the node
     // instead of being copied.
-    std::string data;
-    data.swap(m_text);
+    std::string data(std::move(m_text));
+    m_text.clear();
     Owned<Node> text(cdata ? static_cast<Node*>(new CDATASection(m_document, std::move(data)))
                            : static_cast<Node*>(new Text(m_document, std::move(data))));
     attach(text.get());
@@ -223,17 +223,29 @@ void DOMBuilder::endTextBeforeElementBoundary() {
 
 const NameEntry* DOMBuilder::internName(const std::string& uri, std::string_view localName,
                                         const std::string& qName) {
-    // Lengths and the last bytes of the qualified name and the URI pick the slot; the entry
-    // found there is checked in full, so a collision only costs a pool lookup.
-    std::uint64_t h = qName.size() * 0x9E3779B97F4A7C15ull ^ uri.size() ^ localName.size() << 20;
-    auto tail = [](const std::string& text) {
-        std::uint64_t bytes = 0;
-        const std::size_t n = text.size() < 8 ? text.size() : 8;
-        std::memcpy(&bytes, text.data() + text.size() - n, n);
-        return bytes;
-    };
-    h ^= tail(qName) * 0xC2B2AE3D27D4EB4Full;
-    h ^= tail(uri);
+    // The lengths and the outer bytes of the qualified name pick the slot; the entry found
+    // there is checked in full, so a collision only costs a pool lookup.
+    const std::size_t length = qName.size();
+    const char* text = qName.data();
+    std::uint64_t first = 0;
+    std::uint64_t last = 0;
+    if (length >= 8) {
+        std::memcpy(&first, text, 8);
+        std::memcpy(&last, text + length - 8, 8);
+    } else if (length >= 4) {
+        std::uint32_t head = 0;
+        std::uint32_t tail = 0;
+        std::memcpy(&head, text, 4);
+        std::memcpy(&tail, text + length - 4, 4);
+        first = head;
+        last = tail;
+    } else if (length > 0) {
+        first = static_cast<unsigned char>(text[0]) |
+                static_cast<std::uint64_t>(static_cast<unsigned char>(text[length / 2])) << 8;
+        last = static_cast<unsigned char>(text[length - 1]);
+    }
+    std::uint64_t h = (first * 0x9E3779B97F4A7C15ull) ^ (last * 0xC2B2AE3D27D4EB4Full) ^ length ^
+                      (uri.size() << 24) ^ (localName.size() << 40);
     h ^= h >> 29;
     h *= 0xBF58476D1CE4E5B9ull;
     const NameEntry*& slot = m_names[(h >> 32) % kNameSlots];
@@ -260,11 +272,11 @@ void DOMBuilder::startElement(const std::string& uri, const std::string&, const 
     // from the qualified name, createElement keeps neither URI nor local name.
     const NameEntry* elementName;
     if (m_namespaces) {
-        const std::size_t colon = qName.find(':');
-        const std::string_view local = colon == std::string::npos
-                                           ? std::string_view(qName)
-                                           : std::string_view(qName).substr(colon + 1);
-        elementName = internName(uri, local, qName);
+        const std::string_view name(qName);
+        const auto* colon = static_cast<const char*>(std::memchr(name.data(), ':', name.size()));
+        const std::size_t local =
+            colon == nullptr ? 0 : static_cast<std::size_t>(colon - name.data()) + 1;
+        elementName = internName(uri, name.substr(local), qName);
     } else {
         elementName = internName(emptyDOMString(), std::string_view(), qName);
     }
