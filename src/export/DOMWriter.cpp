@@ -2,7 +2,8 @@
 #include "export/DOMWriter.h"
 
 #include <fstream>
-#include <sstream>
+#include <ostream>
+#include <streambuf>
 #include <unordered_set>
 
 #include "builder/CSAXDOMParser.h"
@@ -25,6 +26,24 @@ std::unordered_set<const void*>& liveWriters() {
     static std::unordered_set<const void*> writers;
     return writers;
 }
+
+// Collects a stream's output straight in a string, which is then handed over whole: a string
+// stream would copy it again at the end.
+class StringOutput : public std::streambuf {
+public:
+    std::string text;
+
+protected:
+    std::streamsize xsputn(const char* data, std::streamsize count) override {
+        text.append(data, static_cast<std::size_t>(count));
+        return count;
+    }
+    int_type overflow(int_type c) override {
+        if (!traits_type::eq_int_type(c, traits_type::eof()))
+            text.push_back(traits_type::to_char_type(c));
+        return traits_type::not_eof(c);
+    }
+};
 
 }  // namespace
 
@@ -79,9 +98,10 @@ void DOMWriter::write(std::ostream& output, Node* node) const {
 }
 
 std::string DOMWriter::writeToString(Node* node) const {
-    std::ostringstream output;
+    StringOutput buffer;
+    std::ostream output(&buffer);
     write(output, node);
-    return std::move(output).str();
+    return std::move(buffer.text);
 }
 
 void DOMWriter::writeToFile(const std::string& fileName, Node* node) const {
