@@ -18,6 +18,9 @@
 //    the bytes as UTF-8;
 //  - the output is UTF-16 and the tree holds a code point above U+FFFF, whose form the
 //    transcoder leaves open;
+//  - the output is ISO-8859-1 from a UTF-8 tree and a processing instruction's data holds a
+//    code point above U+00FF: it becomes "?", unescaped like all PI data, and a "?" before ">"
+//    ends the instruction early (<?p \u{1F600}>?> is written <?p ?>?>);
 //  - a namespace URI appears with two different prefixes: the writer names an attribute by the
 //    prefix bound to its URI (or by its local name alone when the URI is its element's), so a
 //    declaration it wrote can go unused, and it is not written again after the reload.
@@ -45,6 +48,7 @@ struct TreeFacts {
     bool nonAscii = false;        // any byte from 0x80 in any name, value or data
     bool beyondBmp = false;       // a UTF-8 lead byte of a four-byte sequence or longer
     bool prefixConflict = false;  // one namespace URI under two prefixes
+    bool piBeyondLatin1 = false;  // a processing instruction's data above U+00FF
 };
 
 std::string textOf(const char* text) { return text == nullptr ? std::string() : text; }
@@ -107,6 +111,13 @@ private:
         case 4:
             if (value.find("]]>") != std::string::npos)
                 m_facts.cdataEnd = true;
+            break;
+        case 7:
+            noteBytes(m_facts, textOf(getNodeName(node)));
+            // A UTF-8 lead byte from 0xC4 starts a code point above U+00FF.
+            for (const unsigned char c : value)
+                if (c >= 0xC4)
+                    m_facts.piBeyondLatin1 = true;
             break;
         default:
             noteBytes(m_facts, textOf(getNodeName(node)));
@@ -178,6 +189,8 @@ bool comparable(const Settings& s, const TreeFacts& f) {
     if (s.isoFlag && !encoding.empty() && f.nonAscii)
         return false;
     if (!s.declaration() && encoding == "ISO-8859-1" && f.nonAscii)
+        return false;
+    if (encoding == "ISO-8859-1" && !s.isoFlag && f.piBeyondLatin1)
         return false;
     if (s.utf16() && f.beyondBmp)
         return false;
