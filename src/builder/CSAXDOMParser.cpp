@@ -9,6 +9,7 @@
 #include "dom/Attr.h"
 #include "dom/CXMLException.h"
 #include "dom/Element.h"
+#include "dom/NamePool.h"
 #include "dom/NamedNodeMap.h"
 #include "dom/Node.h"
 #include "dom/Notation.h"
@@ -158,12 +159,15 @@ void CSAXDOMParser::replayToWriter(Node* node) {
     for (;;) {
         const unsigned short type = current->getNodeType();
         if (type == ELEMENT_NODE) {
-            const std::string& uri = current->getNamespaceURI();
-            const std::string& localName = current->getLocalName();
-            const std::string& qName = current->getNodeName();
-            // Only elements are of the element kind; their attributes are chained in order.
+            // Only elements are of the element kind. Their name getters answer the fields of
+            // the name entry; their attributes are chained in order.
+            const Element* element = static_cast<const Element*>(current);
+            const NameEntry* name = element->getNameEntry();
+            const std::string& uri = name->namespaceURI;
+            const std::string& localName = name->localName;
+            const std::string& qName = name->qualifiedName;
             m_attributeNodes.clear();
-            for (const Attr* attribute = static_cast<const Element*>(current)->firstAttribute();
+            for (const Attr* attribute = element->firstAttribute();
                  attribute != nullptr; attribute = static_cast<const Attr*>(attribute->nextLink()))
                 m_attributeNodes.push_back(attribute);
             m_writer->startElementInPlace(uri, localName, qName, AttributeNodes(m_attributeNodes));
