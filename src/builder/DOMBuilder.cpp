@@ -202,12 +202,12 @@ void DOMBuilder::flushText() {
         return;
     const bool cdata = m_pending == PendingText::CDATA;
     m_pending = PendingText::None;
-    // Made as the document's factories make them, but the gathered bytes move into the node
-    // instead of being copied.
-    std::string data(std::move(m_text));
+    // Made as the document's factories make them. The node gets an exact-size copy and the
+    // buffer stays for the next run: moving it out would leave the next long run to grow a
+    // fresh buffer append by append, and the node holding up to twice its size.
+    Owned<Node> text(cdata ? static_cast<Node*>(new CDATASection(m_document, m_text))
+                           : static_cast<Node*>(new Text(m_document, m_text)));
     m_text.clear();
-    Owned<Node> text(cdata ? static_cast<Node*>(new CDATASection(m_document, std::move(data)))
-                           : static_cast<Node*>(new Text(m_document, std::move(data))));
     attach(text.get());
 }
 
