@@ -230,13 +230,6 @@ void CXMLWriter2::emitCDATAText(const char* data, std::size_t length) {
 // Written past the transcoder: FE FF is U+FEFF in the big-endian UTF-16 that follows.
 void CXMLWriter2::emitByteOrderMark() { emitRaw("\xFE\xFF", 2); }
 
-void CXMLWriter2::closeStartTag() {
-    if (m_startTagOpen) {
-        emitLiteral(">");
-        m_startTagOpen = false;
-    }
-}
-
 void CXMLWriter2::writeIndent() {
     emit(m_newLine);
     for (int left = m_depth; left > 0;) {
@@ -246,10 +239,7 @@ void CXMLWriter2::writeIndent() {
     }
 }
 
-void CXMLWriter2::checkRootElement() {
-    if (m_depth == 0 && m_elementCount != 0)
-        fail(XML_ERR_NOT_WELL_FORMED, "More than one root element");
-}
+void CXMLWriter2::failSecondRoot() { fail(XML_ERR_NOT_WELL_FORMED, "More than one root element"); }
 
 void CXMLWriter2::setDocumentLocator(CLocator*) {}
 

@@ -192,7 +192,12 @@ private:
     void emitEscaped(const char* data, std::size_t length, const std::uint8_t* table);
     void emitCDATAText(const char* data, std::size_t length);
     void emitByteOrderMark();
-    void closeStartTag();
+    void closeStartTag() {
+        if (m_startTagOpen) {
+            emitLiteral(">");
+            m_startTagOpen = false;
+        }
+    }
     void indentStep() {
         if (m_indent && !m_suppressIndent)
             writeIndent();
@@ -206,7 +211,11 @@ private:
     }
     [[noreturn]] void failStream();
     [[noreturn]] void fail(int code, const std::string& detail = std::string());
-    void checkRootElement();
+    void checkRootElement() {
+        if (m_depth == 0 && m_elementCount != 0)
+            failSecondRoot();
+    }
+    [[noreturn]] void failSecondRoot();
     // Points record's names at the attribute's, copying them first for a CAttributes.
     static void readNames(AttributeName& record, const CAttributes& attributes, int index);
     static void readNames(AttributeName& record, const AttributeList& attributes, int index);
