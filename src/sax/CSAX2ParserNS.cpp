@@ -61,9 +61,13 @@ CSAX2ParserNS::SplitName& CSAX2ParserNS::lookUpName(const char* name) {
     if (!slot)
         slot = std::make_unique<SplitName>();
     SplitName& entry = *slot;
-    if (entry.raw.size() == length && std::memcmp(entry.raw.data(), name, length) == 0)
+    if (entry.raw.size() == length &&
+        (length <= 16 ? entry.first == first && entry.last == last
+                      : std::memcmp(entry.raw.data(), name, length) == 0))
         return entry;
     entry.raw.assign(name, length);
+    entry.first = first;
+    entry.last = last;
     const void* tab = std::memchr(name, kSeparator, length);
     if (tab == nullptr) {
         entry.uri.clear();
