@@ -167,8 +167,8 @@ void CSAXDOMParser::replayToWriter(Node* node) {
             const std::string& localName = name->localName;
             const std::string& qName = name->qualifiedName;
             m_attributeNodes.clear();
-            for (const Attr* attribute = element->firstAttribute();
-                 attribute != nullptr; attribute = static_cast<const Attr*>(attribute->nextLink()))
+            for (const Attr* attribute = element->firstAttribute(); attribute != nullptr;
+                 attribute = static_cast<const Attr*>(attribute->nextLink()))
                 m_attributeNodes.push_back(attribute);
             m_writer->startElementInPlace(uri, localName, qName, AttributeNodes(m_attributeNodes));
             if (Node* first = current->getFirstChild()) {

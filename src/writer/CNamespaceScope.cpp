@@ -166,8 +166,10 @@ const std::string& CNamespaceScope::getAttributePrefix(const std::string& uri) c
     };
     if (m_indexed) {
         if (const std::vector<std::size_t>* positions = find(m_byURI, uri)) {
-            for (std::size_t i = positions->size(); i > 0 && visit(m_bindings[(*positions)[i - 1]]);)
-                --i;
+            for (std::size_t i = positions->size(); i > 0; --i) {
+                if (!visit(m_bindings[(*positions)[i - 1]]))
+                    break;
+            }
         }
     } else {
         for (std::size_t i = m_count; i > 0; --i) {

@@ -72,15 +72,23 @@ bool hasControlByte(const std::string& text) {
     return false;
 }
 
+// Whether text is the literal: sizes first, so most names are told apart without a call.
+template <std::size_t N>
+bool isLiteral(const std::string& text, const char (&literal)[N]) {
+    return text.size() == N - 1 && std::memcmp(text.data(), literal, N - 1) == 0;
+}
+
 bool isXMLNSAttribute(const std::string& uri, const std::string& qName) {
-    if (!uri.empty() && uri != kXMLNSNamespace)
+    if (!uri.empty() && !isLiteral(uri, kXMLNSNamespace))
         return false;
-    return qName == "xmlns" || qName.compare(0, 6, "xmlns:") == 0;
+    return isLiteral(qName, "xmlns") ||
+           (qName.size() >= 6 && std::memcmp(qName.data(), "xmlns:", 6) == 0);
 }
 
 std::string prefixOf(const std::string& qName) {
-    const std::size_t colon = qName.find(':');
-    return colon == std::string::npos ? std::string() : qName.substr(0, colon);
+    const void* colon = std::memchr(qName.data(), ':', qName.size());
+    return colon == nullptr ? std::string()
+                            : std::string(qName.data(), static_cast<const char*>(colon));
 }
 
 // Names are mostly a few bytes: a loop costs less than a call to memcmp or memchr.
@@ -580,10 +588,10 @@ void CXMLWriter2::declareForElement(const std::string& prefix, const std::string
 // The default namespace never applies to an attribute, so an attribute in a namespace always
 // gets a non-empty prefix bound to its URI: its own, else one in scope, else a new nsN.
 std::string CXMLWriter2::attributePrefix(const std::string& uri, const std::string& qName) {
-    if (uri == kXMLNamespace)
+    if (isLiteral(uri, kXMLNamespace))
         return "xml";  // bound everywhere, and no other prefix may be bound to it
     const std::string own = prefixOf(qName);
-    if (!own.empty() && own != "xml" && own != "xmlns") {
+    if (!own.empty() && !isLiteral(own, "xml") && !isLiteral(own, "xmlns")) {
         if (m_namespaces.getURI(own) == uri)
             return own;
         if (!declaredOnThisTag(own)) {
@@ -623,11 +631,10 @@ void CXMLWriter2::readNames(AttributeName& record, const AttributeList& attribut
 
 // Inlined into its few callers: a call per start tag costs more than the code it repeats.
 template <typename Attributes>
-[[gnu::always_inline]] inline const std::string& CXMLWriter2::writeStartTag(const std::string& uri,
-                                              const std::string& localName,
-                                              const std::string& qName,
-                                              const Attributes& attributes, bool empty,
-                                              std::string& storage) {
+[[gnu::always_inline]] inline const std::string&
+CXMLWriter2::writeStartTag(const std::string& uri, const std::string& localName,
+                           const std::string& qName, const Attributes& attributes, bool empty,
+                           std::string& storage) {
     m_namespaces.pushContext();
     if (m_pendingCount == 0)
         m_tagFirstContext = m_namespaces.getDepth() - 1;
@@ -678,7 +685,9 @@ template <typename Attributes>
     } else if (prefix.empty()) {
         tagName = &localName;
     } else {
-        storage.assign(prefix).append(1, ':').append(localName);
+        storage.assign(prefix);
+        storage.push_back(':');
+        storage.append(localName);
         tagName = &storage;
     }
     emit(*tagName);

@@ -120,10 +120,10 @@ private:
     // How an open element's names are kept: most elements have no namespace and one name for
     // all, so only the tag name is stored then.
     enum class NameKind : unsigned char {
-        Full,         // uri, localName and qName as given
-        FullStable,   // the same, kept by address: the caller's names outlive the element
-        SameName,     // no URI; localName and qName are the tag name
-        QNameOnly,    // no URI, no localName; qName is the tag name
+        Full,        // uri, localName and qName as given
+        FullStable,  // the same, kept by address: the caller's names outlive the element
+        SameName,    // no URI; localName and qName are the tag name
+        QNameOnly,   // no URI, no localName; qName is the tag name
     };
     struct OpenElement {
         std::string uri;
@@ -221,8 +221,8 @@ private:
     static void readNames(AttributeName& record, const AttributeList& attributes, int index);
     // stableNames: the names outlive the element, so the tag name may be kept by address.
     template <typename Attributes>
-    void openElement(const std::string& uri, const std::string& localName,
-                     const std::string& qName, const Attributes& attributes, bool stableNames);
+    void openElement(const std::string& uri, const std::string& localName, const std::string& qName,
+                     const Attributes& attributes, bool stableNames);
     // Writes "<", the name, the declarations and the attributes. Returns the name written:
     // localName, qName, or storage holding prefix:localName.
     template <typename Attributes>
