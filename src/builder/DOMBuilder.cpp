@@ -98,7 +98,7 @@ private:
 
 }  // namespace
 
-DOMBuilder::DOMBuilder() : m_names(kNameSlots, nullptr) {
+DOMBuilder::DOMBuilder() : m_names(kNameSlots) {
     m_reader.setContentHandler(static_cast<CContentHandler*>(this));
     m_reader.setDTDHandler(static_cast<CDTDHandler*>(this));
     m_reader.setProperty(SAXIdentifiers::kLexicalHandler,
@@ -168,7 +168,7 @@ Document* DOMBuilder::build(int namePoolSize, Parse&& runReader) {
     m_pending = PendingText::None;
     m_text.clear();
     // The entries of an earlier document are gone with it.
-    m_names.assign(kNameSlots, nullptr);
+    m_names.assign(kNameSlots, CachedName());
     m_namespaces = getFeature(kNamespaces);
     // On a failed parse the half-built tree goes with the document, so nothing may point into
     // it afterwards.
@@ -248,12 +248,19 @@ const NameEntry* DOMBuilder::internName(const std::string& uri, std::string_view
                       (uri.size() << 24) ^ (localName.size() << 40);
     h ^= h >> 29;
     h *= 0xBF58476D1CE4E5B9ull;
-    const NameEntry*& slot = m_names[(h >> 32) % kNameSlots];
-    if (slot != nullptr && slot->qualifiedName == qName && slot->localName == localName &&
-        slot->namespaceURI == uri)
-        return slot;
-    slot = m_document->getNamePool().intern(uri, std::string(localName), qName);
-    return slot;
+    CachedName& slot = m_names[(h >> 32) % kNameSlots];
+    if (const NameEntry* entry = slot.entry) {
+        const bool sameQName =
+            entry->qualifiedName.size() == length &&
+            (length <= 16 ? slot.first == first && slot.last == last
+                          : std::memcmp(entry->qualifiedName.data(), text, length) == 0);
+        if (sameQName && entry->namespaceURI == uri && entry->localName == localName)
+            return entry;
+    }
+    slot.entry = m_document->getNamePool().intern(uri, std::string(localName), qName);
+    slot.first = first;
+    slot.last = last;
+    return slot.entry;
 }
 
 void DOMBuilder::setDocumentLocator(CLocator*) {}

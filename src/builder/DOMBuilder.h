@@ -1,6 +1,7 @@
 // builder/DOMBuilder.h
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -101,7 +102,14 @@ private:
     bool m_whiteSpaceInElementContent = true;
     PendingText m_pending = PendingText::None;
     std::string m_text;
-    std::vector<const NameEntry*> m_names;  // entries of m_document's pool, by a hash of the name
+    // An entry of m_document's pool with the outer bytes of its qualified name as internName
+    // loads them: with the length they are all of a name of up to 16 bytes.
+    struct CachedName {
+        const NameEntry* entry = nullptr;
+        std::uint64_t first = 0;
+        std::uint64_t last = 0;
+    };
+    std::vector<CachedName> m_names;  // by a hash of the name
 };
 
 }  // namespace Tessel::XML
