@@ -2,6 +2,7 @@
 #include "export/DOMWriter.h"
 
 #include <fstream>
+#include <mutex>
 #include <ostream>
 #include <streambuf>
 #include <unordered_set>
@@ -20,11 +21,17 @@ namespace {
 constexpr std::uint16_t kNoDeclaration = 2;
 constexpr std::uint16_t kIndent = 4;
 
-// Every writer the library has made and not yet destroyed. A plain set: the host calls from
-// one thread at a time.
-std::unordered_set<const void*>& liveWriters() {
-    static std::unordered_set<const void*> writers;
-    return writers;
+// Every writer the library has made and not yet destroyed. Locked: threads that each keep
+// their own documents make and destroy writers at the same time. Never destroyed, so a writer
+// that outlives main still finds it.
+struct WriterRegistry {
+    std::mutex lock;
+    std::unordered_set<const void*> writers;
+};
+
+WriterRegistry& liveWriters() {
+    static WriterRegistry* const registry = new WriterRegistry;
+    return *registry;
 }
 
 // Collects a stream's output straight in a string, which is then handed over whole: a string
@@ -47,15 +54,24 @@ protected:
 
 }  // namespace
 
-DOMWriter::DOMWriter() { liveWriters().insert(this); }
+DOMWriter::DOMWriter() {
+    WriterRegistry& registry = liveWriters();
+    const std::lock_guard<std::mutex> guard(registry.lock);
+    registry.writers.insert(this);
+}
 
-DOMWriter::~DOMWriter() { liveWriters().erase(this); }
+DOMWriter::~DOMWriter() {
+    WriterRegistry& registry = liveWriters();
+    const std::lock_guard<std::mutex> guard(registry.lock);
+    registry.writers.erase(this);
+}
 
 bool DOMWriter::isLive(const void* pointer) noexcept {
     if (pointer == nullptr)
         return false;
-    const auto& writers = liveWriters();
-    return !writers.empty() && writers.find(pointer) != writers.end();
+    WriterRegistry& registry = liveWriters();
+    const std::lock_guard<std::mutex> guard(registry.lock);
+    return !registry.writers.empty() && registry.writers.find(pointer) != registry.writers.end();
 }
 
 void DOMWriter::setNewLine(const std::string& name) {
