@@ -1,6 +1,7 @@
 // dom/DOMImplementation.cpp
 #include "dom/DOMImplementation.h"
 
+#include <mutex>
 #include <set>
 
 #include "dom/Document.h"
@@ -12,9 +13,16 @@ namespace Tessel::XML {
 namespace {
 
 // The private implementations alive now, so a handle can be recognised before it is used.
-std::set<const void*>& liveImplementations() {
-    static std::set<const void*> live;
-    return live;
+// Locked: threads that each hold documents of their own make and destroy implementations at once.
+struct ImplementationRegistry {
+    std::mutex lock;
+    std::set<const void*> live;
+};
+
+ImplementationRegistry& liveImplementations() {
+    // Never destroyed, so a late check during process exit still finds it.
+    static ImplementationRegistry* const registry = new ImplementationRegistry;
+    return *registry;
 }
 
 struct FeatureVersion {
@@ -29,13 +37,20 @@ const FeatureVersion kFeatures[] = {
 
 }  // namespace
 
-DOMImplementation::DOMImplementation() : m_shared(false) { liveImplementations().insert(this); }
+DOMImplementation::DOMImplementation() : m_shared(false) {
+    ImplementationRegistry& registry = liveImplementations();
+    const std::lock_guard<std::mutex> guard(registry.lock);
+    registry.live.insert(this);
+}
 
 DOMImplementation::DOMImplementation(SharedTag) noexcept : m_shared(true) {}
 
 DOMImplementation::~DOMImplementation() {
-    if (!m_shared)
-        liveImplementations().erase(this);
+    if (!m_shared) {
+        ImplementationRegistry& registry = liveImplementations();
+        const std::lock_guard<std::mutex> guard(registry.lock);
+        registry.live.erase(this);
+    }
 }
 
 DOMImplementation& DOMImplementation::getShared() {
@@ -48,7 +63,13 @@ DOMImplementation& DOMImplementation::getShared() {
 bool DOMImplementation::isShared(const void* pointer) { return pointer == &getShared(); }
 
 bool DOMImplementation::isLive(const void* pointer) {
-    return pointer != nullptr && (isShared(pointer) || liveImplementations().count(pointer) != 0);
+    if (pointer == nullptr)
+        return false;
+    if (isShared(pointer))
+        return true;
+    ImplementationRegistry& registry = liveImplementations();
+    const std::lock_guard<std::mutex> guard(registry.lock);
+    return registry.live.count(pointer) != 0;
 }
 
 bool DOMImplementation::hasFeature(const std::string& feature, const std::string& version) const {
