@@ -189,8 +189,10 @@ Node* ContainerNode::removeChild(Node* oldChildNode) {
         if (!isChild(oldChild))  // a listener took it out already
             return oldChildNode;
     }
-    unlink(oldChild);
+    // The pool takes the link's reference before the link goes: when the pool cannot grow, the
+    // child stays where it was instead of leaving the tree with nobody holding it.
     oldChild->autorelease(nullptr);
+    unlink(oldChild);
     if (eventsOn())
         fireMutation(this, kDOMSubtreeModified, true, nullptr);
     return oldChildNode;
@@ -236,6 +238,8 @@ Node* ContainerNode::replaceChild(Node* newChildNode, Node* oldChildNode) {
         // A listener may have put this node below newChild; linking it then makes a cycle.
         checkAncestry(newChild);
     }
+    // The pool takes oldChild's reference first, so a pool that cannot grow changes nothing.
+    oldChild->autorelease(nullptr);
     // newChild takes oldChild's place in the chain, and with it the link's reference.
     SimpleNode* previous = oldChild->m_previousSibling;
     SimpleNode* next = oldChild->m_nextSibling;
@@ -254,12 +258,18 @@ Node* ContainerNode::replaceChild(Node* newChildNode, Node* oldChildNode) {
     oldChild->m_previousSibling = nullptr;
     oldChild->m_parentNode = nullptr;
     noteChangeOf(this);
-    if (eventsOn()) {
-        fireMutation(newChild, kDOMNodeInserted, true, this);
-        fireMutation(newChild, kDOMNodeInsertedIntoDocument, false, nullptr);
+    {
+        // The link holds its reference from the end of the insertion events on, also when
+        // building an event runs out of memory.
+        struct LinkReference {
+            SimpleNode* child;
+            ~LinkReference() { child->addRef(); }
+        } linkReference{newChild};
+        if (eventsOn()) {
+            fireMutation(newChild, kDOMNodeInserted, true, this);
+            fireMutation(newChild, kDOMNodeInsertedIntoDocument, false, nullptr);
+        }
     }
-    newChild->addRef();
-    oldChild->autorelease(nullptr);
     if (eventsOn())
         fireMutation(this, kDOMSubtreeModified, true, nullptr);
     return oldChildNode;

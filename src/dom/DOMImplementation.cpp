@@ -93,8 +93,11 @@ Document* DOMImplementation::createDocument(const std::string& namespaceURI,
     struct Guard {
         Document* document;
         ~Guard() {
-            if (document != nullptr)
+            if (document != nullptr) {
+                // A failed call leaves the document type with the caller, as before the call.
+                document->giveBackDoctype();
                 document->release();
+            }
         }
     } guard{document};
     Element* root = namespaceURI.empty() ? document->createElement(qualifiedName)

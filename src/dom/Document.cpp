@@ -34,6 +34,14 @@ Document::Document(DocumentType* doctype, std::uint32_t namePoolSize)
         m_doctype->setOwnerDocument(this);
 }
 
+DocumentType* Document::giveBackDoctype() noexcept {
+    DocumentType* doctype = m_doctype;
+    m_doctype = nullptr;
+    if (doctype != nullptr)
+        doctype->setOwnerDocument(nullptr);
+    return doctype;
+}
+
 Document::~Document() {
     if (m_doctype != nullptr)
         m_doctype->release();

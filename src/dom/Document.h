@@ -75,6 +75,9 @@ public:
     void drainReleasePool() noexcept { m_releasePool.drain(); }
     DOMAutoReleasePool& getReleasePool() noexcept { return m_releasePool; }
     NamePool& getNamePool() noexcept { return *m_namePool; }
+    // Hands the document type back to whoever passed it in, detached, so that a document that
+    // could not be finished leaves its caller's reference as it was.
+    DocumentType* giveBackDoctype() noexcept;
 
     // The local name of a qualified name: after the first ':', or all of it.
     static std::string localNameOf(const std::string& qualifiedName);

@@ -291,8 +291,9 @@ Attr* Element::removeAttributeNode(Attr* oldAttr) {
         if (!ownsAttribute(oldAttr))  // a listener removed it already
             return oldAttr;
     }
-    unlinkAttribute(oldAttr);
+    // Pooled before it is unlinked, so a pool that cannot grow leaves the attribute in place.
     oldAttr->autorelease(nullptr);
+    unlinkAttribute(oldAttr);
     return oldAttr;
 }
 
