@@ -20,13 +20,6 @@ std::string orEmpty(const char* text) {
     return text != nullptr ? std::string(text) : std::string();
 }
 
-// Hands a resolved source back to the resolver that made it, however the entity parse ends.
-struct SourceReturn {
-    CEntityResolver* owner;
-    CInputSource* source;
-    ~SourceReturn() { owner->releaseInputSource(source); }
-};
-
 }  // namespace
 
 CSAX2ParserBase::CSAX2ParserBase(const char* encoding) : CXMLParserBase(encoding) {
@@ -127,34 +120,8 @@ int CSAX2ParserBase::onExternalEntityRef(const char* context, const char* base,
         context != nullptr ? m_externalGeneralEntities : m_externalParameterEntities;
     if (!followed || entityDepthExceeded())
         return 0;
-    const std::string system = orEmpty(systemId);
-    const std::string resolved = base != nullptr ? resolveSystemId(base, system) : system;
-    const std::string publicText = orEmpty(publicId);
-    const std::string* publicPtr = publicId != nullptr ? &publicText : nullptr;
-
-    CEntityResolverImp defaultResolver;
-    CEntityResolver* owner = nullptr;
-    CInputSource* source = nullptr;
-    if (m_entityResolver != nullptr) {
-        source = m_entityResolver->resolveEntity(publicPtr, resolved);
-        owner = m_entityResolver;
-    }
-    if (source == nullptr && m_externalGeneralEntities) {
-        source = defaultResolver.resolveEntity(publicPtr, resolved);
-        owner = &defaultResolver;
-    }
-    if (source == nullptr)
-        return 0;
-
-    SourceReturn giveBack{owner, source};
-    std::istream* stream = source->getCharacterStream();
-    const bool characterStream = stream != nullptr;
-    if (stream == nullptr)
-        stream = source->getByteStream();
-    if (stream == nullptr)
-        throw CXMLException(XML_ERR_BAD_INPUT_SOURCE, "no input stream");
-    parseExternalEntity(context, resolved, *stream, characterStream);
-    return 1;
+    return readExternalEntity(context, base, systemId, publicId, m_entityResolver,
+                              m_externalGeneralEntities);
 }
 
 void CSAX2ParserBase::onComment(const char* data) {

@@ -35,13 +35,6 @@ void withName(const char* name, std::string& buffer, Report&& report) {
     report(buffer);
 }
 
-// Hands a resolved source back to the resolver that made it, however the entity parse ends.
-struct SourceReturn {
-    CEntityResolver* owner;
-    CInputSource* source;
-    ~SourceReturn() { owner->releaseInputSource(source); }
-};
-
 }  // namespace
 
 CSAXParserBase::CSAXParserBase(const char* encoding) : CXMLParserBase(encoding) {}
@@ -130,34 +123,8 @@ int CSAXParserBase::onExternalEntityRef(const char* context, const char* base, c
                                         const char* publicId) {
     if (entityDepthExceeded())
         return 0;
-    const std::string system = orEmpty(systemId);
-    const std::string resolved = base != nullptr ? resolveSystemId(base, system) : system;
-    const std::string publicText = orEmpty(publicId);
-    const std::string* publicPtr = publicId != nullptr ? &publicText : nullptr;
-
-    CEntityResolverImp defaultResolver;
-    CEntityResolver* owner = nullptr;
-    CInputSource* source = nullptr;
-    if (m_entityResolver != nullptr) {
-        source = m_entityResolver->resolveEntity(publicPtr, resolved);
-        owner = m_entityResolver;
-    }
-    if (source == nullptr && m_externalEntities) {
-        source = defaultResolver.resolveEntity(publicPtr, resolved);
-        owner = &defaultResolver;
-    }
-    if (source == nullptr)
-        return 0;
-
-    SourceReturn giveBack{owner, source};
-    std::istream* stream = source->getCharacterStream();
-    const bool characterStream = stream != nullptr;
-    if (stream == nullptr)
-        stream = source->getByteStream();
-    if (stream == nullptr)
-        throw CXMLException(XML_ERR_BAD_INPUT_SOURCE, "no input stream");
-    parseExternalEntity(context, resolved, *stream, characterStream);
-    return 1;
+    return readExternalEntity(context, base, systemId, publicId, m_entityResolver,
+                              m_externalEntities);
 }
 
 void CSAXParserBase::onComment(const char* data) {

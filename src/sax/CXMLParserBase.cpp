@@ -3,7 +3,21 @@
 
 #include <memory>
 
+#include "sax/CEntityResolverImp.h"
+#include "sax/CInputSource.h"
+
 namespace Tessel::XML {
+
+namespace {
+
+// Hands a resolved source back to the resolver that made it, however the entity parse ends.
+struct SourceReturn {
+    CEntityResolver* owner;
+    CInputSource* source;
+    ~SourceReturn() { owner->releaseInputSource(source); }
+};
+
+}  // namespace
 
 // The expat callbacks: each forwards to one hook through dispatch, which keeps an exception
 // instead of letting it unwind through expat.
@@ -369,6 +383,39 @@ CXMLException CXMLParserBase::exceptionForExpatError(int code) {
     // texts, so they are reported as not well-formed with expat's own words.
     const XML_LChar* text = XML_ErrorString(static_cast<XML_Error>(code));
     return CXMLException(XML_ERR_NOT_WELL_FORMED, text != nullptr ? text : "");
+}
+
+int CXMLParserBase::readExternalEntity(const char* context, const char* base, const char* systemId,
+                                       const char* publicId, CEntityResolver* resolver,
+                                       bool useDefault) {
+    const std::string system = systemId != nullptr ? systemId : "";
+    const std::string resolved = base != nullptr ? resolveSystemId(base, system) : system;
+    const std::string publicText = publicId != nullptr ? publicId : "";
+    const std::string* publicPtr = publicId != nullptr ? &publicText : nullptr;
+
+    CEntityResolverImp defaultResolver;
+    CEntityResolver* owner = nullptr;
+    CInputSource* source = nullptr;
+    if (resolver != nullptr) {
+        source = resolver->resolveEntity(publicPtr, resolved);
+        owner = resolver;
+    }
+    if (source == nullptr && useDefault) {
+        source = defaultResolver.resolveEntity(publicPtr, resolved);
+        owner = &defaultResolver;
+    }
+    if (source == nullptr)
+        return 0;
+
+    SourceReturn giveBack{owner, source};
+    std::istream* stream = source->getCharacterStream();
+    const bool characterStream = stream != nullptr;
+    if (stream == nullptr)
+        stream = source->getByteStream();
+    if (stream == nullptr)
+        throw CXMLException(XML_ERR_BAD_INPUT_SOURCE, "no input stream");
+    parseExternalEntity(context, resolved, *stream, characterStream);
+    return 1;
 }
 
 }  // namespace Tessel::XML

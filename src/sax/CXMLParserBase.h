@@ -19,6 +19,8 @@ namespace Tessel::XML {
 // An exception thrown by a hook never unwinds through expat's frames: the callback keeps it,
 // stops expat and the parse loop rethrows it once XML_Parse has returned. No hook runs after
 // that, so nothing reaches a handler once a handler has thrown.
+class CEntityResolver;
+
 class CXMLParserBase {
 public:
     static constexpr int kChunkSize = 4096;
@@ -106,6 +108,11 @@ protected:
     // inside comes out as a plain CXMLException with the same code and detail.
     void parseExternalEntity(const char* context, const std::string& base, std::istream& stream,
                              bool characterStream);
+    // The whole of an external entity reference for the derived parsers: the identifier
+    // resolved against base, a source asked of resolver (when set), then of the default resolver
+    // when useDefault, and the entity parsed. Returns 1 when it was read, 0 when no source came.
+    int readExternalEntity(const char* context, const char* base, const char* systemId,
+                           const char* publicId, CEntityResolver* resolver, bool useDefault);
     // Entities open inside each other: every level costs stack, so the derived parsers refuse a
     // reference beyond kMaxEntityDepth as expat's external-entity error.
     static constexpr int kMaxEntityDepth = 64;
