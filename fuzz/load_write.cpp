@@ -8,8 +8,9 @@
 // The round trip legitimately differs, and is then not compared, when:
 //  - the indent bit is set: indentation becomes whitespace text on the reload and is indented
 //    again;
-//  - a text holds a carriage return, or an attribute value a tab, line feed or carriage return
-//    (from character references): the writer emits them raw and the reload normalises them;
+//  - a text, CDATA section, comment or PI holds a carriage return, or an attribute value a tab,
+//    line feed or carriage return (from character references, also inside entity values): the
+//    writer emits them raw and the reload normalises them;
 //  - a CDATA section holds "]]>" (two adjacent sections merged by the builder): the writer emits
 //    CDATA text unchanged, so the section ends early on the reload;
 //  - the ISO-8859-1 flag is set with a named encoding and the tree holds a non-ASCII byte: the
@@ -99,14 +100,12 @@ private:
         const uint32_t type = getNodeType(node);
         const std::string value = textOf(getNodeValue(node));
         noteBytes(m_facts, value);
+        if (type != 1 && value.find('\r') != std::string::npos)
+            m_facts.rawLineEnd = true;
         switch (type) {
         case 1:
             visitName(node);
             visitAttributes(node);
-            break;
-        case 3:
-            if (value.find('\r') != std::string::npos)
-                m_facts.rawLineEnd = true;
             break;
         case 4:
             if (value.find("]]>") != std::string::npos)
