@@ -19,6 +19,13 @@ CInputSource* CEntityResolverImp::resolveEntity(const std::string* publicId,
     // A file that cannot be opened is no source; the parser decides what that means.
     if (!openFile(*stream, systemId))
         return nullptr;
+#ifndef _WIN32
+    // An entity is read to its end, errors and all: a device or a pipe named by the document
+    // (/dev/zero, /dev/stdin) would keep the parse reading for ever.
+    struct stat info;
+    if (::stat(systemId.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return nullptr;
+#endif
     source->setByteStream(stream.release());
     return source.release();
 }

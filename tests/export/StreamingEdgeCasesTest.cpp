@@ -181,6 +181,21 @@ TEST(StreamDirectory, IsAFileThatCannotBeOpened) {
     }
 }
 
+#ifndef _WIN32
+// An entity is read to its end; a device named by the document would never end the parse.
+TEST(StreamDevice, EntityNamingADeviceIsRefused) {
+    for (const char* systemId : {"/dev/zero", "dev/zero", "/dev/null"}) {
+        SCOPED_TRACE(systemId);
+        const std::string xml =
+            std::string("<!DOCTYPE a [<!ENTITY e SYSTEM '") + systemId + "'>]><a>&e;</a>";
+        const auto entity = streamString(xml.c_str());
+        EXPECT_TRUE(entity.result);
+        const std::string failed = "error(Error in processing external entity reference)";
+        EXPECT_EQ(between(entity), (Events{"startElement(a)", failed, failed}));
+    }
+}
+#endif
+
 TEST(StreamFile, EmptyFileNameGivesFalseAndNoCallback) {
     const auto streamed = streamFile("");
     EXPECT_FALSE(streamed.result);
