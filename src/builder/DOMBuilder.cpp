@@ -245,7 +245,8 @@ const NameEntry* DOMBuilder::internName(const std::string& uri, std::string_view
         last = static_cast<unsigned char>(text[length - 1]);
     }
     std::uint64_t h = (first * 0x9E3779B97F4A7C15ull) ^ (last * 0xC2B2AE3D27D4EB4Full) ^ length ^
-                      (uri.size() << 24) ^ (localName.size() << 40);
+                      (static_cast<std::uint64_t>(uri.size()) << 24) ^
+                      (static_cast<std::uint64_t>(localName.size()) << 40);
     h ^= h >> 29;
     h *= 0xBF58476D1CE4E5B9ull;
     CachedName& slot = m_names[(h >> 32) % kNameSlots];
