@@ -10,7 +10,6 @@
 #include "dom/CXMLException.h"
 #include "dom/Element.h"
 #include "dom/NamePool.h"
-#include "dom/NamedNodeMap.h"
 #include "dom/Node.h"
 #include "dom/Notation.h"
 #include "sax/CAttributesImpl.h"
@@ -27,15 +26,6 @@ namespace {
 const std::string kCDATA = "CDATA";
 const std::string kNoStringValue = "property does not take a string value: ";
 
-// Releases the map that getAttributes handed over, also when filling the list throws.
-struct MapReference {
-    NamedNodeMap* map;
-    ~MapReference() {
-        if (map != nullptr)
-            map->release();
-    }
-};
-
 // An element's attributes as the writer reads them: straight from the attribute nodes.
 class AttributeNodes final : public CXMLWriter2::AttributeList {
 public:
@@ -50,6 +40,37 @@ private:
     const Node* at(int index) const { return m_nodes[static_cast<std::size_t>(index)]; }
     const std::vector<const Node*>& m_nodes;
 };
+
+// Visits the subtree rooted at node in document order with its own stack of open containers, so
+// depth costs heap, not call stack. enter(n) gives a node's events before its children and says
+// whether they are visited; leave(n) closes such a node once its children are done.
+template <typename Enter, typename Leave>
+void walkTree(Node* node, Enter&& enter, Leave&& leave) {
+    std::vector<Node*> open;  // innermost last; node itself is never in it
+    Node* current = node;
+    for (;;) {
+        if (enter(current)) {
+            if (Node* first = current->getFirstChild()) {
+                open.push_back(current);
+                current = first;
+                continue;
+            }
+            leave(current);
+        }
+        // Move on to the next node in document order, closing every container left behind.
+        for (;;) {
+            if (open.empty())
+                return;
+            if (Node* next = current->getNextSibling()) {
+                current = next;
+                break;
+            }
+            current = open.back();
+            open.pop_back();
+            leave(current);
+        }
+    }
+}
 
 }  // namespace
 
@@ -119,91 +140,42 @@ void CSAXDOMParser::parseNode(Node* node) {
         replayToWriter(node);
         return;
     }
-    // The containers whose children are being replayed, innermost last; node is never in it.
-    std::vector<Node*> open;
-    Node* current = node;
-    for (;;) {
-        if (enterNode(current)) {
-            if (Node* first = current->getFirstChild()) {
-                open.push_back(current);
-                current = first;
-                continue;
-            }
-            leaveNode(current);
-        }
-        // Move on to the next node in document order, closing every container left behind.
-        for (;;) {
-            if (open.empty())
-                return;
-            if (Node* next = current->getNextSibling()) {
-                current = next;
-                break;
-            }
-            current = open.back();
-            open.pop_back();
-            leaveNode(current);
-        }
-    }
+    walkTree(
+        node, [this](Node* n) { return enterNode(n); }, [this](Node* n) { leaveNode(n); });
 }
 
 void CSAXDOMParser::replayToWriter(Node* node) {
-    // An open container; the names are set for an element, whose end tag reuses them.
-    struct Open {
-        Node* node;
-        const std::string* uri;
-        const std::string* localName;
-        const std::string* qName;
-    };
-    std::vector<Open> open;
-    Node* current = node;
-    for (;;) {
-        const unsigned short type = current->getNodeType();
+    // Only elements are of the element kind. Their names are the fields of their name entry;
+    // their attributes are chained in order.
+    const auto enter = [this](Node* n) {
+        const unsigned short type = n->getNodeType();
         if (type == ELEMENT_NODE) {
-            // Only elements are of the element kind. Their name getters answer the fields of
-            // the name entry; their attributes are chained in order.
-            const Element* element = static_cast<const Element*>(current);
+            const Element* element = static_cast<const Element*>(n);
             const NameEntry* name = element->getNameEntry();
-            const std::string& uri = name->namespaceURI;
-            const std::string& localName = name->localName;
-            const std::string& qName = name->qualifiedName;
             m_attributeNodes.clear();
             for (const Attr* attribute = element->firstAttribute(); attribute != nullptr;
                  attribute = static_cast<const Attr*>(attribute->nextLink()))
                 m_attributeNodes.push_back(attribute);
-            m_writer->startElementInPlace(uri, localName, qName, AttributeNodes(m_attributeNodes));
-            if (Node* first = current->getFirstChild()) {
-                open.push_back(Open{current, &uri, &localName, &qName});
-                current = first;
-                continue;
-            }
-            m_writer->CXMLWriter2::endElement(uri, localName, qName);
-        } else if (type == TEXT_NODE) {
-            characters(current->getNodeValue());
-        } else if (enterNode(current)) {
-            if (Node* first = current->getFirstChild()) {
-                open.push_back(Open{current, nullptr, nullptr, nullptr});
-                current = first;
-                continue;
-            }
-            leaveNode(current);
+            m_writer->startElementInPlace(name->namespaceURI, name->localName, name->qualifiedName,
+                                          AttributeNodes(m_attributeNodes));
+            return true;
         }
-        // Move on to the next node in document order, closing every container left behind.
-        for (;;) {
-            if (open.empty())
-                return;
-            if (Node* next = current->getNextSibling()) {
-                current = next;
-                break;
-            }
-            const Open closed = open.back();
-            open.pop_back();
-            current = closed.node;
-            if (closed.qName != nullptr)
-                m_writer->CXMLWriter2::endElement(*closed.uri, *closed.localName, *closed.qName);
-            else
-                leaveNode(current);
+        if (type == TEXT_NODE) {
+            characters(n->getNodeValue());
+            return false;
         }
-    }
+        return enterNode(n);
+    };
+    const auto leave = [this](Node* n) {
+        if (n->getNodeType() == ELEMENT_NODE) {
+            const NameEntry* name = static_cast<const Element*>(n)->getNameEntry();
+            m_writer->CXMLWriter2::endElement(name->namespaceURI, name->localName,
+                                              name->qualifiedName);
+        } else {
+            leaveNode(n);
+        }
+    };
+    walkTree(node, enter, leave);
 }
 
 bool CSAXDOMParser::enterNode(Node* node) {
@@ -271,16 +243,11 @@ void CSAXDOMParser::startElement(Node* element) {
     if (m_contentHandler == nullptr)
         return;
     CAttributesImpl attributes;
-    if (element->hasAttributes()) {
-        const MapReference attributeMap{element->getAttributes()};
-        // The attributes are chained by their next-sibling links; following them avoids the
-        // map's positional lookup, which walks the list from its start every time.
-        Node* attribute = attributeMap.map != nullptr ? attributeMap.map->item(0) : nullptr;
-        for (; attribute != nullptr; attribute = attribute->getNextSibling())
-            attributes.addAttribute(attribute->getNamespaceURI(), attribute->getLocalName(),
-                                    attribute->getNodeName(), kCDATA, attribute->getNodeValue(),
-                                    true);
-    }
+    // Only elements are of the element kind; their attributes are chained in order.
+    for (const Attr* attribute = static_cast<const Element*>(element)->firstAttribute();
+         attribute != nullptr; attribute = static_cast<const Attr*>(attribute->nextLink()))
+        attributes.addAttribute(attribute->getNamespaceURI(), attribute->getLocalName(),
+                                attribute->getNodeName(), kCDATA, attribute->getNodeValue(), true);
     m_contentHandler->startElement(element->getNamespaceURI(), element->getLocalName(),
                                    element->getNodeName(), attributes);
 }

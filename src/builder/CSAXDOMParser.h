@@ -51,8 +51,8 @@ public:
     void parseNode(Node* node);
 
 private:
-    // parseNode for m_writer: the same events, with the writer's calls made directly and each
-    // element's names fetched once for both of its events.
+    // parseNode for m_writer: the same events, with the writer's calls made directly, the names
+    // read from each element's name entry and the attributes read in place.
     void replayToWriter(Node* node);
     // Events of a node before its children; true for the kinds whose children are visited.
     bool enterNode(Node* node);
