@@ -38,17 +38,17 @@ std::string writeEvents(Events&& events) {
     return writeEvents(WriterSettings{}, std::forward<Events>(events));
 }
 
-struct AttributeSpec {
+struct AttributeFields {
     const char* uri;
     const char* localName;
     const char* qName;
     const char* value;
 };
 
-inline CAttributesImpl attributes(std::initializer_list<AttributeSpec> specs) {
+inline CAttributesImpl attributes(std::initializer_list<AttributeFields> fields) {
     CAttributesImpl list;
-    for (const AttributeSpec& spec : specs)
-        list.addAttribute(spec.uri, spec.localName, spec.qName, "CDATA", spec.value);
+    for (const AttributeFields& field : fields)
+        list.addAttribute(field.uri, field.localName, field.qName, "CDATA", field.value);
     return list;
 }
 
