@@ -442,6 +442,9 @@ int profileOne(const Options& options, const std::string& text) {
         CSAXCallbacks callbacks{&kNoopTable};
         for (int i = 0; i < options.repetitions; ++i)
             XMLStringToSAX(text.c_str(), &callbacks);
+    } else if (options.profileMeasure == "reader") {
+        for (int i = 0; i < options.repetitions; ++i)
+            readWithEmptyHandlers(text);
     } else if (options.profileMeasure == "expat") {
         for (int i = 0; i < options.repetitions; ++i)
             expatParse(text);
@@ -486,7 +489,7 @@ Options parseOptions(int argc, char** argv) {
                 "  --scale F        multiply every input size by F (default 1)\n"
                 "  --repetitions N  timed runs per measure, median reported (default 5)\n"
                 "  --profile MEASURE INPUT\n"
-                "                   run one side of one measure alone (load, write, stream for\n"
+                "                   run one side of one measure alone (load, write, stream, reader for\n"
                 "                   tesselxml; expat, libxml2-load, libxml2-write)\n"
                 "                   on one input (records, text, namespaced, wide), N times,\n"
                 "                   for a profiler; prints nothing but the time\n");

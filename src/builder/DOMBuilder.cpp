@@ -112,9 +112,9 @@ DOMBuilder::~DOMBuilder() = default;
 void DOMBuilder::notationDecl(const std::string& name, const std::string* publicId,
                               const std::string* systemId) {
     flushText();
-    Owned<Node> notation(new Notation(m_document, name,
-                                      publicId != nullptr ? *publicId : std::string(),
-                                      systemId != nullptr ? *systemId : std::string()));
+    Owned<Node> notation(
+        new (m_document) Notation(m_document, name, publicId != nullptr ? *publicId : std::string(),
+                                  systemId != nullptr ? *systemId : std::string()));
     attach(notation.get());
 }
 
@@ -205,8 +205,8 @@ void DOMBuilder::flushText() {
     // Made as the document's factories make them. The node gets an exact-size copy and the
     // buffer stays for the next run: moving it out would leave the next long run to grow a
     // fresh buffer append by append, and the node holding up to twice its size.
-    Owned<Node> text(cdata ? static_cast<Node*>(new CDATASection(m_document, m_text))
-                           : static_cast<Node*>(new Text(m_document, m_text)));
+    Owned<Node> text(cdata ? static_cast<Node*>(new (m_document) CDATASection(m_document, m_text))
+                           : static_cast<Node*>(new (m_document) Text(m_document, m_text)));
     m_text.clear();
     attach(text.get());
 }
@@ -288,13 +288,14 @@ void DOMBuilder::startElement(const std::string& uri, const std::string&, const 
     } else {
         elementName = internName(emptyDOMString(), std::string_view(), qName);
     }
-    Element* element = new Element(m_document, elementName);
+    Element* element = new (m_document) Element(m_document, elementName);
     Owned<Node> made(element);
     const int count = list.getLength();
     for (int i = 0; i < count; ++i) {
         const NameEntry* name = internName(list.uriAt(i), list.localNameAt(i), list.qNameAt(i));
-        Attr* attribute = list.isSpecified(i) ? new Attr(m_document, name, list.valueAt(i))
-                                              : new UnspecAttr(m_document, name, list.valueAt(i));
+        Attr* attribute = list.isSpecified(i)
+                              ? new (m_document) Attr(m_document, name, list.valueAt(i))
+                              : new (m_document) UnspecAttr(m_document, name, list.valueAt(i));
         Owned<Node> attributeMade(attribute);
         if (m_namespaces)
             element->setAttributeNodeNS(attribute);
@@ -343,8 +344,8 @@ void DOMBuilder::endCDATA() { m_inCDATA = false; }
 
 void DOMBuilder::comment(const char* ch, int start, int length) {
     flushText();
-    Owned<Node> made(
-        new Comment(m_document, std::string(ch + start, static_cast<std::size_t>(length))));
+    Owned<Node> made(new (m_document) Comment(
+        m_document, std::string(ch + start, static_cast<std::size_t>(length))));
     attach(made.get());
 }
 

@@ -25,7 +25,7 @@ Node* Attr::getPreviousSibling() const {
     return parentLink() != nullptr ? previousLink() : nullptr;
 }
 
-Node* Attr::cloneNode(bool) const { return new Attr(ownerLink(), m_name, m_value); }
+Node* Attr::cloneNode(bool) const { return new (ownerLink()) Attr(ownerLink(), m_name, m_value); }
 
 const std::string& Attr::getNamespaceURI() const { return m_name->namespaceURI; }
 

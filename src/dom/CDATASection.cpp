@@ -11,6 +11,8 @@ const std::string& CDATASection::getNodeName() const { return kCDATAName; }
 
 unsigned short CDATASection::getNodeType() const { return CDATA_SECTION_NODE; }
 
-Node* CDATASection::cloneNode(bool) const { return new CDATASection(ownerLink(), getData()); }
+Node* CDATASection::cloneNode(bool) const {
+    return new (ownerLink()) CDATASection(ownerLink(), getData());
+}
 
 }  // namespace Tessel::XML

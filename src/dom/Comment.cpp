@@ -11,6 +11,6 @@ const std::string& Comment::getNodeName() const { return kCommentName; }
 
 unsigned short Comment::getNodeType() const { return COMMENT_NODE; }
 
-Node* Comment::cloneNode(bool) const { return new Comment(ownerLink(), getData()); }
+Node* Comment::cloneNode(bool) const { return new (ownerLink()) Comment(ownerLink(), getData()); }
 
 }  // namespace Tessel::XML

@@ -29,6 +29,7 @@ Document::Document(DocumentType* doctype, std::uint32_t namePoolSize)
     // A document type held by another document would be released by both of them.
     if (doctype != nullptr && doctype->ownerLink() != nullptr)
         throw DOMException(WRONG_DOCUMENT_ERR);
+    m_arena = new NodeArena;  // before the adoption, which must not be undone
     m_doctype = doctype;
     if (m_doctype != nullptr)
         m_doctype->setOwnerDocument(this);
@@ -48,6 +49,10 @@ Document::~Document() {
     m_doctype = nullptr;
     m_namePool.reset();
     m_releasePool.drain();
+    // The children are destroyed after this body, some only when the outermost release
+    // finishes; the arena outlives them.
+    if (m_arena != nullptr)
+        m_arena->detach();
 }
 
 const std::string& Document::getNodeName() const { return kDocumentName; }
@@ -76,31 +81,31 @@ Element* Document::getDocumentElement() const {
 
 Element* Document::createElement(const std::string& tagName) {
     const NameEntry* name = m_namePool->intern(emptyDOMString(), emptyDOMString(), tagName);
-    return new Element(this, name);
+    return new (this) Element(this, name);
 }
 
-DocumentFragment* Document::createDocumentFragment() { return new DocumentFragment(this); }
+DocumentFragment* Document::createDocumentFragment() { return new (this) DocumentFragment(this); }
 
-Text* Document::createTextNode(const std::string& data) { return new Text(this, data); }
+Text* Document::createTextNode(const std::string& data) { return new (this) Text(this, data); }
 
-Comment* Document::createComment(const std::string& data) { return new Comment(this, data); }
+Comment* Document::createComment(const std::string& data) { return new (this) Comment(this, data); }
 
 CDATASection* Document::createCDATASection(const std::string& data) {
-    return new CDATASection(this, data);
+    return new (this) CDATASection(this, data);
 }
 
 ProcessingInstruction* Document::createProcessingInstruction(const std::string& target,
                                                              const std::string& data) {
-    return new ProcessingInstruction(this, target, data);
+    return new (this) ProcessingInstruction(this, target, data);
 }
 
 Attr* Document::createAttribute(const std::string& name) {
     const NameEntry* entry = m_namePool->intern(emptyDOMString(), emptyDOMString(), name);
-    return new Attr(this, entry);
+    return new (this) Attr(this, entry);
 }
 
 EntityReference* Document::createEntityReference(const std::string& name) {
-    return new EntityReference(this, name);
+    return new (this) EntityReference(this, name);
 }
 
 NodeList* Document::getElementsByTagName(const std::string& tagName) {
@@ -132,14 +137,14 @@ Element* Document::createElementNS(const std::string& namespaceURI,
                                    const std::string& qualifiedName) {
     const NameEntry* name =
         m_namePool->intern(namespaceURI, localNameOf(qualifiedName), qualifiedName);
-    return new Element(this, name);
+    return new (this) Element(this, name);
 }
 
 Attr* Document::createAttributeNS(const std::string& namespaceURI,
                                   const std::string& qualifiedName) {
     const NameEntry* name =
         m_namePool->intern(namespaceURI, localNameOf(qualifiedName), qualifiedName);
-    return new Attr(this, name);
+    return new (this) Attr(this, name);
 }
 
 NodeList* Document::getElementsByTagNameNS(const std::string& namespaceURI,

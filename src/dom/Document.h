@@ -75,6 +75,7 @@ public:
     void drainReleasePool() noexcept { m_releasePool.drain(); }
     DOMAutoReleasePool& getReleasePool() noexcept { return m_releasePool; }
     NamePool& getNamePool() noexcept { return *m_namePool; }
+    NodeArena* nodeArena() const noexcept { return m_arena; }  // null while constructing
     // Hands the document type back to whoever passed it in, detached, so that a document that
     // could not be finished leaves its caller's reference as it was.
     DocumentType* giveBackDoctype() noexcept;
@@ -104,6 +105,7 @@ private:
     DocumentType* m_doctype;  // holds a reference
     std::unique_ptr<NamePool> m_namePool;
     DOMAutoReleasePool m_releasePool;
+    NodeArena* m_arena = nullptr;  // detached, not deleted, with the document
     int m_suspendCount = 0;
     std::uint64_t m_changeCount = 0;
     std::uint64_t m_attributeChangeCount = 0;

@@ -12,7 +12,7 @@ const std::string& DocumentFragment::getNodeName() const { return kFragmentName;
 unsigned short DocumentFragment::getNodeType() const { return DOCUMENT_FRAGMENT_NODE; }
 
 Node* DocumentFragment::cloneNode(bool deep) const {
-    auto* copy = new DocumentFragment(ownerLink());
+    auto* copy = new (ownerLink()) DocumentFragment(ownerLink());
     struct Guard {
         DocumentFragment* copy;
         ~Guard() {

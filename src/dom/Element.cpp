@@ -109,7 +109,7 @@ bool Element::hasAttributes() const { return m_firstAttribute != nullptr; }
 const std::string& Element::getTagName() const { return m_name->qualifiedName; }
 
 Node* Element::cloneNode(bool deep) const {
-    Element* copy = new Element(ownerLink(), m_name);
+    Element* copy = new (ownerLink()) Element(ownerLink(), m_name);
     struct Guard {
         Element* copy;
         ~Guard() {

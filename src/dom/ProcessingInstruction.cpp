@@ -12,7 +12,7 @@ void ProcessingInstruction::setNodeValue(const std::string& value) { setData(val
 unsigned short ProcessingInstruction::getNodeType() const { return PROCESSING_INSTRUCTION_NODE; }
 
 Node* ProcessingInstruction::cloneNode(bool) const {
-    return new ProcessingInstruction(ownerLink(), m_target, m_data);
+    return new (ownerLink()) ProcessingInstruction(ownerLink(), m_target, m_data);
 }
 
 const std::string& ProcessingInstruction::getTarget() const { return m_target; }

@@ -280,6 +280,10 @@ const std::string& SimpleNode::getLocalName() const { return emptyDOMString(); }
 
 bool SimpleNode::hasAttributes() const { return false; }
 
+void* SimpleNode::operator new(std::size_t size, Document* owner) {
+    return NodeArena::allocate(size, owner != nullptr ? owner->nodeArena() : nullptr);
+}
+
 void SimpleNode::setOwnerDocument(Document* document) { setOwnerLink(document); }
 
 void SimpleNode::setOwnerLink(Document* document) noexcept {

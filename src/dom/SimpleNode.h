@@ -6,6 +6,7 @@
 
 #include "dom/EventListener.h"
 #include "dom/Node.h"
+#include "dom/NodeArena.h"
 
 namespace Tessel::XML {
 
@@ -16,6 +17,15 @@ class Document;
 // document and its listeners.
 class SimpleNode : public Node {
 public:
+    // A node of a document lives in the document's arena; one made without a document, on
+    // the heap. Both forms free through the sized delete.
+    static void* operator new(std::size_t size) { return NodeArena::allocate(size, nullptr); }
+    static void* operator new(std::size_t size, Document* owner);
+    static void operator delete(void* p, std::size_t size) noexcept {
+        NodeArena::deallocate(p, size);
+    }
+    static void operator delete(void* p, Document*) noexcept { NodeArena::abandon(p); }
+
     void autorelease(DOMAutoReleasePool* pool) override;  // null: the owner document's pool
     ~SimpleNode() override;
 

@@ -7,7 +7,7 @@ UnspecAttr::UnspecAttr(Document* ownerDocument, const NameEntry* name, std::stri
     : Attr(ownerDocument, name, std::move(value)) {}
 
 Node* UnspecAttr::cloneNode(bool) const {
-    return new UnspecAttr(ownerLink(), getNameEntry(), getValue());
+    return new (ownerLink()) UnspecAttr(ownerLink(), getNameEntry(), getValue());
 }
 
 bool UnspecAttr::getSpecified() const { return false; }

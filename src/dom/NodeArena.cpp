@@ -1,0 +1,110 @@
+// dom/NodeArena.cpp
+#include "dom/NodeArena.h"
+
+#include <new>
+
+namespace Tessel::XML {
+
+namespace {
+
+// Every node is preceded by the arena it came from, so that giving it back needs nothing of
+// the destroyed object.
+struct alignas(8) Header {
+    NodeArena* arena;
+};
+static_assert(sizeof(Header) == 8, "a node header is one pointer");
+
+}  // namespace
+
+void* NodeArena::allocate(std::size_t size, NodeArena* arena) {
+    const std::size_t total = (size + sizeof(Header) + kGrain - 1) & ~(kGrain - 1);
+    Header* header;
+    if (arena != nullptr && total <= kLargest) {
+        header = static_cast<Header*>(arena->take(total));
+    } else {
+        header = static_cast<Header*>(::operator new(total));
+        arena = nullptr;
+    }
+    header->arena = arena;
+    return header + 1;
+}
+
+void NodeArena::deallocate(void* p, std::size_t size) noexcept {
+    if (p == nullptr)
+        return;
+    Header* header = static_cast<Header*>(p) - 1;
+    if (NodeArena* arena = header->arena)
+        arena->give(header, (size + sizeof(Header) + kGrain - 1) & ~(kGrain - 1));
+    else
+        ::operator delete(header);
+}
+
+void NodeArena::abandon(void* p) noexcept {
+    if (p == nullptr)
+        return;
+    Header* header = static_cast<Header*>(p) - 1;
+    if (NodeArena* arena = header->arena)
+        arena->dropOne();
+    else
+        ::operator delete(header);
+}
+
+void* NodeArena::take(std::size_t rounded) {
+    FreeSlot*& list = m_free[rounded / kGrain];
+    void* p;
+    if (list != nullptr) {
+        p = list;
+        list = list->next;
+    } else if (static_cast<std::size_t>(m_end - m_next) >= rounded) {
+        p = m_next;
+        m_next += rounded;
+    } else {
+        p = carve(rounded);
+    }
+    ++m_live;
+    return p;
+}
+
+void* NodeArena::carve(std::size_t rounded) {
+    // The rest of the full block is left unused: at most one node's worth per block.
+    const std::size_t size = m_nextBlockSize;
+    auto* block = static_cast<Block*>(::operator new(size));
+    block->previous = m_blocks;
+    m_blocks = block;
+    if (m_nextBlockSize < kLargestBlock)
+        m_nextBlockSize *= 2;
+    char* start = reinterpret_cast<char*>(block) + sizeof(Header);  // keeps 8-byte alignment
+    static_assert(sizeof(Block) <= sizeof(Header), "the block link fits the first slot");
+    m_next = start + rounded;
+    m_end = reinterpret_cast<char*>(block) + size;
+    return start;
+}
+
+void NodeArena::give(void* p, std::size_t rounded) noexcept {
+    auto* slot = static_cast<FreeSlot*>(p);
+    FreeSlot*& list = m_free[rounded / kGrain];
+    slot->next = list;
+    list = slot;
+    dropOne();
+}
+
+void NodeArena::dropOne() noexcept {
+    if (--m_live == 0 && m_detached)
+        delete this;
+}
+
+void NodeArena::detach() noexcept {
+    m_detached = true;
+    if (m_live == 0)
+        delete this;
+}
+
+NodeArena::~NodeArena() {
+    while (m_blocks != nullptr) {
+        Block* block = m_blocks;
+        m_blocks = block->previous;
+        ::operator delete(block);
+    }
+}
+
+}  // namespace Tessel::XML
