@@ -12,7 +12,8 @@
 #include <string>
 #include <vector>
 
-#include <malloc.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <expat.h>
 #include <libxml/parser.h>
@@ -37,6 +38,8 @@ struct Options {
     int repetitions = 5;
     std::string profileMeasure;  // with --profile: only this tesselxml measure, for a profiler
     std::string profileInput;
+    std::string memorySide;  // with --memory: one load in this fresh process, its growth printed
+    std::string memoryInput;
 };
 
 using Clock = std::chrono::steady_clock;
@@ -70,10 +73,51 @@ std::vector<double> interleavedMedians(int repetitions,
     return medians;
 }
 
-// Heap bytes in use right now; single-threaded, so the main arena and mmapped blocks are all.
-std::size_t heapInUse() {
-    const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
+// Resident bytes of this process: what a load really occupies, whether it came from malloc or
+// from page mappings of its own.
+std::size_t residentBytes() {
+    std::FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (statm == nullptr)
+        throw std::runtime_error("cannot read /proc/self/statm");
+    unsigned long size = 0, resident = 0;
+    const int read = std::fscanf(statm, "%lu %lu", &size, &resident);
+    std::fclose(statm);
+    if (read != 2)
+        throw std::runtime_error("cannot read /proc/self/statm");
+    return static_cast<std::size_t>(resident) * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+}
+
+// The memory one load adds, measured by a fresh copy of this program: in this process either
+// library would reuse memory that earlier rounds freed and look smaller than it is.
+double memoryAfterLoad(const char* side, const char* input, double scale) {
+    int fds[2];
+    if (pipe(fds) != 0)
+        throw std::runtime_error("cannot make a pipe");
+    const std::string scaleText = std::to_string(scale);
+    std::fflush(stdout);
+    const pid_t child = fork();
+    if (child < 0)
+        throw std::runtime_error("cannot start a process");
+    if (child == 0) {
+        dup2(fds[1], STDOUT_FILENO);
+        close(fds[0]);
+        close(fds[1]);
+        execl("/proc/self/exe", "tessel_bench", "--memory", side, input, "--scale",
+              scaleText.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    char text[64] = {};
+    std::size_t got = 0;
+    ssize_t n;
+    while (got + 1 < sizeof text && (n = read(fds[0], text + got, sizeof text - 1 - got)) > 0)
+        got += static_cast<std::size_t>(n);
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || got == 0)
+        throw std::runtime_error(std::string("the memory measure of ") + side + " failed");
+    return std::atof(text);
 }
 
 // --- raw expat: empty handlers, the input in 4096-byte chunks ------------------------------------
@@ -228,18 +272,8 @@ InputResult measureInput(const std::string& name, const std::string& text, const
     r.streamTessel = stream[0];
     r.streamExpat = stream[1];
 
-    {
-        const std::size_t before = heapInUse();
-        void* doc = tesselLoad(text);
-        r.memoryTessel = static_cast<double>(heapInUse() - before) / (1024.0 * 1024.0);
-        release(doc);
-    }
-    {
-        const std::size_t before = heapInUse();
-        xmlDocPtr doc = libxmlLoad(text);
-        r.memoryLibxml = static_cast<double>(heapInUse() - before) / (1024.0 * 1024.0);
-        xmlFreeDoc(doc);
-    }
+    r.memoryTessel = memoryAfterLoad("tessel", name.c_str(), options.scale);
+    r.memoryLibxml = memoryAfterLoad("libxml2", name.c_str(), options.scale);
     return r;
 }
 
@@ -351,11 +385,12 @@ void printResults(const std::vector<InputResult>& inputs, const std::vector<Walk
     std::printf(
         "\ntesselxml %s benchmark: median of %d interleaved rounds after one warm-up, scale %g\n",
         TESSEL_BENCH_VERSION, options.repetitions, options.scale);
-    std::printf("expat %s (namespace processing, empty handlers, 4096-byte chunks); libxml2 %s\n\n",
+    std::printf("expat %s (namespace processing, empty handlers, 4096-byte chunks); libxml2 %s\n",
                 XML_ExpatVersion(), LIBXML_DOTTED_VERSION);
+    std::printf("memory after load: what one load adds to the resident set of a fresh process\n\n");
 
     std::printf("%-12s %7s | %-36s | %-26s | %-21s | %-22s\n", "", "", "load from memory, ms",
-                "write to a string, ms", "stream no-op, ms", "heap after load, MB");
+                "write to a string, ms", "stream no-op, ms", "memory after load, MB");
     std::printf("%-12s %7s | %7s %7s %7s %5s %6s | %7s %7s %10s | %7s %7s %5s | %7s %7s %6s\n",
                 "input", "MB", "tessel", "expat", "libxml2", "/exp", "/lxml", "tessel", "libxml2",
                 "/lxml", "tessel", "expat", "/exp", "tessel", "libxml2", "/lxml");
@@ -410,7 +445,7 @@ void printResults(const std::vector<InputResult>& inputs, const std::vector<Walk
     }
     for (const InputResult& r : inputs) {
         std::printf("  %-12s load faster than libxml2: %.2fx %s; write faster than libxml2: %.2fx "
-                    "%s; stream within 1.3x expat: %.2fx %s; heap below libxml2: %.2fx %s\n",
+                    "%s; stream within 1.3x expat: %.2fx %s; memory below libxml2: %.2fx %s\n",
                     r.name.c_str(), r.loadTessel / r.loadLibxml,
                     verdict(r.loadTessel < r.loadLibxml), r.writeTessel / r.writeLibxml,
                     verdict(r.writeTessel < r.writeLibxml), r.streamTessel / r.streamExpat,
@@ -420,6 +455,25 @@ void printResults(const std::vector<InputResult>& inputs, const std::vector<Walk
     for (const InputResult& r : inputs)
         std::printf("  %-12s written: tesselxml %zu bytes, libxml2 %zu bytes\n", r.name.c_str(),
                     r.writtenTessel, r.writtenLibxml);
+}
+
+// One load in this fresh process; prints the MB it added to the resident set.
+int measureMemory(const Options& options, const std::string& text) {
+    const std::size_t before = residentBytes();
+    void* tesselDoc = nullptr;
+    xmlDocPtr libxmlDoc = nullptr;
+    if (options.memorySide == "tessel")
+        tesselDoc = tesselLoad(text);
+    else if (options.memorySide == "libxml2")
+        libxmlDoc = libxmlLoad(text);
+    else
+        throw std::runtime_error("no side named " + options.memorySide);
+    std::printf("%.1f\n", static_cast<double>(residentBytes() - before) / (1024.0 * 1024.0));
+    if (tesselDoc != nullptr)
+        release(tesselDoc);
+    if (libxmlDoc != nullptr)
+        xmlFreeDoc(libxmlDoc);
+    return 0;
 }
 
 int profileOne(const Options& options, const std::string& text) {
@@ -483,16 +537,23 @@ Options parseOptions(int argc, char** argv) {
         } else if (arg == "--profile" && i + 2 < argc) {
             options.profileMeasure = argv[++i];
             options.profileInput = argv[++i];
+        } else if (arg == "--memory" && i + 2 < argc) {
+            options.memorySide = argv[++i];
+            options.memoryInput = argv[++i];
         } else if (arg == "--help" || arg == "-h") {
             std::printf(
                 "Usage: tessel_bench [--scale F] [--repetitions N] [--profile MEASURE INPUT]\n"
                 "  --scale F        multiply every input size by F (default 1)\n"
                 "  --repetitions N  timed runs per measure, median reported (default 5)\n"
                 "  --profile MEASURE INPUT\n"
-                "                   run one side of one measure alone (load, write, stream, reader for\n"
+                "                   run one side of one measure alone (load, write, stream, reader "
+                "for\n"
                 "                   tesselxml; expat, libxml2-load, libxml2-write)\n"
                 "                   on one input (records, text, namespaced, wide), N times,\n"
-                "                   for a profiler; prints nothing but the time\n");
+                "                   for a profiler; prints nothing but the time\n"
+                "  --memory tessel|libxml2 INPUT\n"
+                "                   load INPUT once in this process and print the MB the load\n"
+                "                   added to the resident set\n");
             std::exit(0);
         } else {
             std::fprintf(stderr, "tessel_bench: unknown argument '%s'; try --help\n", arg.c_str());
@@ -527,6 +588,12 @@ int main(int argc, char** argv) {
                 if (options.profileInput == maker.name)
                     return profileOne(options, maker.make(options.scale));
             throw std::runtime_error("no input named " + options.profileInput);
+        }
+        if (!options.memorySide.empty()) {
+            for (const auto& maker : makers)
+                if (options.memoryInput == maker.name)
+                    return measureMemory(options, maker.make(options.scale));
+            throw std::runtime_error("no input named " + options.memoryInput);
         }
         std::fprintf(stderr, "generating inputs...\n");
         struct Input {

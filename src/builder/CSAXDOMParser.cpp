@@ -61,7 +61,9 @@ void walkTree(Node* node, Enter&& enter, Leave&& leave) {
         for (;;) {
             if (open.empty())
                 return;
-            if (Node* next = current->getNextSibling()) {
+            // Every node below the root is linked in its parent's list; the root's siblings are
+            // never read.
+            if (Node* next = static_cast<SimpleNode*>(current)->nextLink()) {
                 current = next;
                 break;
             }
@@ -152,6 +154,11 @@ void CSAXDOMParser::replayToWriter(Node* node) {
         if (type == ELEMENT_NODE) {
             const Element* element = static_cast<const Element*>(n);
             const NameEntry* name = element->getNameEntry();
+            // A leaf without attributes, the commonest element, is written in one call.
+            if (element->firstAttribute() == nullptr && element->firstLink() == nullptr &&
+                m_writer->emptyElementInPlace(name->namespaceURI, name->localName,
+                                              name->qualifiedName))
+                return false;
             m_attributeNodes.clear();
             for (const Attr* attribute = element->firstAttribute(); attribute != nullptr;
                  attribute = static_cast<const Attr*>(attribute->nextLink()))

@@ -66,6 +66,7 @@ const char* readerFeature(const std::string& name) {
 
 // Slots of the builder's name cache; a document seldom uses more names.
 constexpr std::size_t kNameSlots = 512;
+constexpr std::size_t kKeySlots = 1024;
 
 bool isAllWhitespace(const std::string& text) {
     for (const char c : text)
@@ -169,6 +170,7 @@ Document* DOMBuilder::build(int namePoolSize, Parse&& runReader) {
     m_text.clear();
     // The entries of an earlier document are gone with it.
     m_names.assign(kNameSlots, CachedName());
+    m_keyedNames.assign(kKeySlots, KeyedName());
     m_namespaces = getFeature(kNamespaces);
     // On a failed parse the half-built tree goes with the document, so nothing may point into
     // it afterwards.
@@ -264,6 +266,18 @@ const NameEntry* DOMBuilder::internName(const std::string& uri, std::string_view
     return slot.entry;
 }
 
+const NameEntry* DOMBuilder::internKeyedName(std::uint64_t key, const std::string& uri,
+                                             std::string_view localName, const std::string& qName) {
+    if (key == 0)
+        return internName(uri, localName, qName);
+    KeyedName& slot = m_keyedNames[key % kKeySlots];
+    if (slot.key != key) {
+        slot.entry = internName(uri, localName, qName);
+        slot.key = key;
+    }
+    return slot.entry;
+}
+
 void DOMBuilder::setDocumentLocator(CLocator*) {}
 void DOMBuilder::startDocument() {}
 void DOMBuilder::endDocument() {}
@@ -284,15 +298,17 @@ void DOMBuilder::startElement(const std::string& uri, const std::string&, const 
         const auto* colon = static_cast<const char*>(std::memchr(name.data(), ':', name.size()));
         const std::size_t local =
             colon == nullptr ? 0 : static_cast<std::size_t>(colon - name.data()) + 1;
-        elementName = internName(uri, name.substr(local), qName);
+        elementName = internKeyedName(list.elementKey(), uri, name.substr(local), qName);
     } else {
-        elementName = internName(emptyDOMString(), std::string_view(), qName);
+        elementName =
+            internKeyedName(list.elementKey(), emptyDOMString(), std::string_view(), qName);
     }
     Element* element = new (m_document) Element(m_document, elementName);
     Owned<Node> made(element);
     const int count = list.getLength();
     for (int i = 0; i < count; ++i) {
-        const NameEntry* name = internName(list.uriAt(i), list.localNameAt(i), list.qNameAt(i));
+        const NameEntry* name =
+            internKeyedName(list.keyAt(i), list.uriAt(i), list.localNameAt(i), list.qNameAt(i));
         Attr* attribute = list.isSpecified(i)
                               ? new (m_document) Attr(m_document, name, list.valueAt(i))
                               : new (m_document) UnspecAttr(m_document, name, list.valueAt(i));

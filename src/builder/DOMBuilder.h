@@ -93,6 +93,10 @@ private:
     // as without the cache.
     const NameEntry* internName(const std::string& uri, std::string_view localName,
                                 const std::string& qName);
+    // The same for a triple the reader gave a key (0: none); a key seen before skips even
+    // the name comparison.
+    const NameEntry* internKeyedName(std::uint64_t key, const std::string& uri,
+                                     std::string_view localName, const std::string& qName);
 
     CSAX2Parser m_reader;
     Document* m_document = nullptr;
@@ -110,6 +114,11 @@ private:
         std::uint64_t last = 0;
     };
     std::vector<CachedName> m_names;  // by a hash of the name
+    struct KeyedName {
+        std::uint64_t key = 0;
+        const NameEntry* entry = nullptr;
+    };
+    std::vector<KeyedName> m_keyedNames;  // by key
 };
 
 }  // namespace Tessel::XML

@@ -41,7 +41,7 @@ ContainerNode::~ContainerNode() {
         child->m_nextSibling = nullptr;
         child->m_previousSibling = nullptr;
         child->m_parentNode = nullptr;
-        child->release();
+        releaseUnlinked(child);
         child = next;
     }
 }

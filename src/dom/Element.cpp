@@ -89,7 +89,7 @@ Element::~Element() {
         attr->m_nextSibling = nullptr;
         attr->m_previousSibling = nullptr;
         attr->m_parentNode = nullptr;
-        attr->release();
+        releaseUnlinked(attr);
         attr = next;
     }
 }

@@ -1,7 +1,12 @@
 // dom/NodeArena.cpp
 #include "dom/NodeArena.h"
 
+#include <cstdint>
 #include <new>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace Tessel::XML {
 
@@ -13,6 +18,9 @@ struct alignas(8) Header {
     NodeArena* arena;
 };
 static_assert(sizeof(Header) == 8, "a node header is one pointer");
+
+// The block link ahead of the first slot, in whole grains so that slots stay aligned.
+constexpr std::size_t kBlockHeader = 16;
 
 }  // namespace
 
@@ -65,16 +73,46 @@ void* NodeArena::take(std::size_t rounded) {
     return p;
 }
 
+NodeArena::Block* NodeArena::newBlock(std::size_t size, bool& mapped) {
+    mapped = false;
+#if defined(__linux__)
+    if (size == kMappedBlock) {
+        // Twice the size, then the unaligned ends cut off, leaves one aligned block.
+        void* area =
+            mmap(nullptr, 2 * size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (area != MAP_FAILED) {
+            char* begin = static_cast<char*>(area);
+            const auto address = reinterpret_cast<std::uintptr_t>(begin);
+            char* aligned = begin + ((size - address % size) % size);
+            if (aligned != begin)
+                munmap(begin, static_cast<std::size_t>(aligned - begin));
+            char* end = begin + 2 * size;
+            if (aligned + size != end)
+                munmap(aligned + size, static_cast<std::size_t>(end - (aligned + size)));
+#if defined(MADV_HUGEPAGE)
+            madvise(aligned, size, MADV_HUGEPAGE);  // a hint; refused, it costs nothing
+#endif
+            mapped = true;
+            return reinterpret_cast<Block*>(aligned);
+        }
+    }
+#endif
+    return static_cast<Block*>(::operator new(size));
+}
+
 void* NodeArena::carve(std::size_t rounded) {
     // The rest of the full block is left unused: at most one node's worth per block.
     const std::size_t size = m_nextBlockSize;
-    auto* block = static_cast<Block*>(::operator new(size));
+    bool mapped = false;
+    Block* block = newBlock(size, mapped);
     block->previous = m_blocks;
+    block->mapped = mapped;
     m_blocks = block;
     if (m_nextBlockSize < kLargestBlock)
         m_nextBlockSize *= 2;
-    char* start = reinterpret_cast<char*>(block) + sizeof(Header);  // keeps 8-byte alignment
-    static_assert(sizeof(Block) <= sizeof(Header), "the block link fits the first slot");
+    else
+        m_nextBlockSize = kMappedBlock;
+    char* start = reinterpret_cast<char*>(block) + kBlockHeader;
     m_next = start + rounded;
     m_end = reinterpret_cast<char*>(block) + size;
     return start;
@@ -99,10 +137,18 @@ void NodeArena::detach() noexcept {
         delete this;
 }
 
+static_assert(sizeof(void*) + sizeof(bool) <= kBlockHeader, "the block link fits its room");
+
 NodeArena::~NodeArena() {
     while (m_blocks != nullptr) {
         Block* block = m_blocks;
         m_blocks = block->previous;
+#if defined(__linux__)
+        if (block->mapped) {
+            munmap(block, kMappedBlock);
+            continue;
+        }
+#endif
         ::operator delete(block);
     }
 }

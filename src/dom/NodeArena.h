@@ -32,6 +32,7 @@ public:
 private:
     struct Block {
         Block* previous;
+        bool mapped;  // a page mapping of kMappedBlock bytes, not heap memory
     };
     struct FreeSlot {
         FreeSlot* next;
@@ -47,6 +48,11 @@ private:
     static constexpr std::size_t kLargest = 512;  // bigger ones go to the heap
     static constexpr std::size_t kFirstBlock = 4096;
     static constexpr std::size_t kLargestBlock = std::size_t{1} << 20;
+    // Past kLargestBlock the blocks are mappings of this size, aligned to it, which the
+    // system may back with large pages: a big tree then takes a few hundred page faults
+    // instead of one per 4 KiB.
+    static constexpr std::size_t kMappedBlock = std::size_t{2} << 20;
+    static Block* newBlock(std::size_t size, bool& mapped);
 
     FreeSlot* m_free[kLargest / kGrain + 1] = {};
     char* m_next = nullptr;  // unused part of the newest block

@@ -72,6 +72,15 @@ SimpleNode::~SimpleNode() {
         dropListeners();
 }
 
+void SimpleNode::releaseUnlinked(SimpleNode* node) noexcept {
+    if (node->countReferences() == 1 &&
+        (!node->m_container || static_cast<ContainerNode*>(node)->firstLink() == nullptr)) {
+        delete node;  // its destructor releases its attributes at most: one level deeper
+        return;
+    }
+    node->release();
+}
+
 EventListenerList* SimpleNode::listeners() const {
     if (!m_hasListeners)
         return nullptr;

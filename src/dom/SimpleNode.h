@@ -97,6 +97,10 @@ private:
     friend class Element;
 
     // This node's listener list, or null when it never had one.
+    // Releases a node just taken out of its parent's or element's list. A last reference to a
+    // node without children is dropped at once, while the node is still in the cache; the
+    // others go through the release loop, which keeps the stack flat.
+    static void releaseUnlinked(SimpleNode* node) noexcept;
     EventListenerList* listeners() const;
     // The list, made on first use.
     EventListenerList& ownListeners();

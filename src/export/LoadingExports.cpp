@@ -1,9 +1,8 @@
 // export/LoadingExports.cpp: documents built from a file or from XML text.
-#include <sstream>
-
 #include "builder/DOMBuilder.h"
 #include "dom/Document.h"
 #include "export/ExportGuard.h"
+#include "export/MemoryStream.h"
 #include "sax/CInputSource.h"
 
 using namespace Tessel::XML;
@@ -19,7 +18,10 @@ TESSEL_API void* TESSEL_CALL CreateDocument(const char* fileName, int32_t namePo
 
 TESSEL_API void* TESSEL_CALL CreateDocument2(const char* xmlText, int32_t namePoolSize) {
     return guarded<void*>(nullptr, [&] {
-        std::istringstream stream(copyText(xmlText));
+        if (xmlText == nullptr)
+            return static_cast<void*>(nullptr);
+        // Read in place: no host code runs during the load, so the text cannot change.
+        MemoryStream stream(xmlText);
         CInputSource source(&stream);
         DOMBuilder builder;
         return handleOf(builder.parse(source, namePoolSize));

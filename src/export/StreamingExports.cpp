@@ -3,6 +3,7 @@
 
 #include "export/CProcessor.h"
 #include "export/ExportGuard.h"
+#include "export/MemoryStream.h"
 #include "sax/CEntityResolverImp.h"
 #include "sax/CInputSource.h"
 #include "sax/CSAXParser.h"
@@ -50,7 +51,9 @@ TESSEL_API unsigned char TESSEL_CALL XMLFileToSAX(const char* fileName, void* ca
 
 TESSEL_API unsigned char TESSEL_CALL XMLStringToSAX(const char* xmlText, void* callbacks) {
     return guarded<unsigned char>(0, [&] {
-        std::istringstream text(copyText(xmlText));
+        // A copy: the host's callbacks run during the parse and may change or free the text.
+        const std::string copy = copyText(xmlText);
+        MemoryStream text(copy.data(), copy.size());
         CInputSource source(&text);
         return stream(callbackObject(callbacks), [&](CSAXParser& parser) { parser.parse(source); });
     });

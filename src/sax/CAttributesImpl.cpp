@@ -11,6 +11,8 @@ void assignText(std::string& to, std::string_view from) {
     to.append(from.data(), from.size());
 }
 
+constexpr std::string_view kCDATA = "CDATA";
+
 }  // namespace
 
 int CAttributesImpl::findName(const std::string& uri, const std::string& localName) const {
@@ -82,6 +84,25 @@ void CAttributesImpl::appendAttribute(std::string_view uri, std::string_view loc
     assignText(record.qName, qName);
     assignText(record.value, value);
     assignText(record.type, type);
+    record.specified = specified;
+    record.key = 0;
+    ++m_length;
+}
+
+void CAttributesImpl::appendNamedAttribute(std::uint64_t key, std::string_view uri,
+                                           std::string_view localName, std::string_view qName,
+                                           std::string_view value, bool specified) {
+    if (m_length == m_records.size())
+        m_records.emplace_back();
+    Record& record = m_records[m_length];
+    if (record.key != key) {
+        assignText(record.localName, localName);
+        assignText(record.uri, uri);
+        assignText(record.qName, qName);
+        assignText(record.type, kCDATA);
+        record.key = key;
+    }
+    assignText(record.value, value);
     record.specified = specified;
     ++m_length;
 }

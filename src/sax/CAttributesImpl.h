@@ -1,6 +1,7 @@
 // sax/CAttributesImpl.h
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,10 +41,21 @@ public:
 
     // Empties the list but keeps the records' storage, so a parser that refills one list per
     // start tag reuses the strings instead of allocating them again.
-    void clear() noexcept { m_length = 0; }
+    void clear() noexcept {
+        m_length = 0;
+        m_elementKey = 0;
+    }
     // Like addAttribute, without temporaries; assigns into storage kept by clear().
     void appendAttribute(std::string_view uri, std::string_view localName, std::string_view qName,
                          std::string_view type, std::string_view value, bool specified);
+    // Like appendAttribute for a CDATA attribute whose name triple has a reader's key (not 0):
+    // a record that held the same key keeps its name strings.
+    void appendNamedAttribute(std::uint64_t key, std::string_view uri, std::string_view localName,
+                              std::string_view qName, std::string_view value, bool specified);
+    // The reader's key of the element's name triple and of each attribute's; 0 when unknown.
+    void setElementKey(std::uint64_t key) noexcept { m_elementKey = key; }
+    std::uint64_t elementKey() const noexcept { return m_elementKey; }
+    std::uint64_t keyAt(int index) const { return m_records[index].key; }
     // Borrowed views of a record, valid until the list changes; no copies.
     const std::string& uriAt(int index) const { return m_records[index].uri; }
     const std::string& localNameAt(int index) const { return m_records[index].localName; }
@@ -58,6 +70,7 @@ private:
         std::string value;
         std::string type;
         bool specified;
+        std::uint64_t key = 0;
     };
 
     int findName(const std::string& uri, const std::string& localName) const;
@@ -65,6 +78,7 @@ private:
 
     std::vector<Record> m_records;  // records from m_length on are kept storage only
     std::size_t m_length = 0;
+    std::uint64_t m_elementKey = 0;
 };
 
 }  // namespace Tessel::XML

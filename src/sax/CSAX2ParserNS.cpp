@@ -79,6 +79,8 @@ CSAX2ParserNS::SplitName& CSAX2ParserNS::lookUpName(const char* name) {
     }
     entry.elementGeneration = 0;
     entry.attributeGeneration = 0;
+    entry.elementKey = 0;
+    entry.attributeKey = 0;
     return entry;
 }
 

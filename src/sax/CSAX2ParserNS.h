@@ -41,6 +41,11 @@ protected:
         std::string attributeQName;
         std::string attributePrefix;
         std::uint64_t attributeGeneration = 0;
+        // Name keys of the qualified names as built last (0: not built since the slot was
+        // filled): a new key for every other triple, so that a consumer may remember what it
+        // made of a key.
+        std::uint64_t elementKey = 0;
+        std::uint64_t attributeKey = 0;
     };
 
     // The split of name, from the cache when the same name came before: a document uses few

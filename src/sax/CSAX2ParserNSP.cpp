@@ -37,6 +37,7 @@ const std::string& CSAX2ParserNSP::elementQName(SplitName& name) {
     if (name.elementGeneration == 0 || prefix != name.elementPrefix) {
         name.elementPrefix = prefix;
         buildQName(name.elementQName, prefix, name.localName);
+        name.elementKey = ++m_lastKey;
     }
     name.elementGeneration = m_generation;
     return name.elementQName;
@@ -56,6 +57,7 @@ const std::string& CSAX2ParserNSP::attributeQName(SplitName& name) {
     if (name.attributeGeneration == 0 || *prefix != name.attributePrefix) {
         name.attributePrefix = *prefix;
         buildQName(name.attributeQName, *prefix, name.localName);
+        name.attributeKey = ++m_lastKey;
     }
     name.attributeGeneration = m_generation;
     return name.attributeQName;
@@ -71,19 +73,36 @@ void CSAX2ParserNSP::onStartElement(const char* name, const char** attributes) {
     int index = 0;
     for (const char** a = attributes; a[0] != nullptr; a += 2, ++index) {
         SplitName& split = lookUpName(a[0]);
-        list.appendAttribute(split.uri, split.localName, attributeQName(split), "CDATA", a[1],
-                             index < specified);
+        const std::string& qName = attributeQName(split);
+        list.appendNamedAttribute(split.attributeKey, split.uri, split.localName, qName, a[1],
+                                  index < specified);
     }
     SplitName& split = lookUpName(name);
-    handler->startElement(split.uri, split.localName, elementQName(split), list);
+    const std::string& qName = elementQName(split);
+    list.setElementKey(split.elementKey);
+    m_open.push_back(OpenName{&split, split.elementKey});
+    handler->startElement(split.uri, split.localName, qName, list);
 }
 
 void CSAX2ParserNSP::onEndElement(const char* name) {
     CContentHandler* handler = contentHandler();
     if (handler == nullptr)
         return;
-    SplitName& split = lookUpName(name);
-    handler->endElement(split.uri, split.localName, elementQName(split));
+    SplitName* split = nullptr;
+    if (!m_open.empty()) {
+        const OpenName open = m_open.back();
+        m_open.pop_back();
+        if (open.name->elementKey == open.key)
+            split = open.name;
+    }
+    if (split == nullptr)
+        split = &lookUpName(name);
+    handler->endElement(split->uri, split->localName, elementQName(*split));
+}
+
+void CSAX2ParserNSP::createParser() {
+    m_open.clear();  // what an aborted parse left open
+    CSAX2ParserNS::createParser();
 }
 
 void CSAX2ParserNSP::onStartNamespaceDecl(const char* prefix, const char* uri) {

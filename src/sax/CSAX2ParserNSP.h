@@ -1,7 +1,9 @@
 // sax/CSAX2ParserNSP.h
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "sax/CNamespaceSupport.h"
 #include "sax/CSAX2ParserNS.h"
@@ -19,6 +21,7 @@ public:
     void onEndElement(const char* name) override;
     void onStartNamespaceDecl(const char* prefix, const char* uri) override;
     void onEndNamespaceDecl(const char* prefix) override;
+    void createParser() override;
 
 private:
     // The qualified names of a split name under the namespaces in scope now, rebuilt only when
@@ -30,6 +33,14 @@ private:
     // Moves with every change of m_namespaces; a cached qualified name of an older generation
     // has its prefix looked up again.
     std::uint64_t m_generation = 1;
+    std::uint64_t m_lastKey = 0;  // never reused, so a key names one triple for good
+    // The names of the open elements with their keys: an end tag repeats its start tag's
+    // name, which is still in its slot while the key has not moved.
+    struct OpenName {
+        SplitName* name;
+        std::uint64_t key;
+    };
+    std::vector<OpenName> m_open;
 };
 
 }  // namespace Tessel::XML

@@ -88,6 +88,50 @@ public:
     // element's names must stay unchanged until its endElement, so they are kept by address.
     void startElementInPlace(const std::string& uri, const std::string& localName,
                              const std::string& qName, const AttributeList& attributes);
+    // startElementInPlace with no attributes followed at once by its endElement, with the same
+    // bytes and the same state after. Returns false, having changed nothing, when the element
+    // needs the general path.
+    bool emptyElementInPlace(const std::string& uri, const std::string& localName,
+                             const std::string& qName) {
+        // Inside the root, with nothing bound or pending, no indent and the bytes unchanged, the
+        // tag is "<name/>": the scope and the stack end as they began, and the root check and
+        // the line end after the root have nothing to do.
+        if (m_depth <= 0 || m_indent || !m_passThrough || m_pendingCount != 0 || !uri.empty() ||
+            !m_namespaces.onlyXMLBound())
+            return false;
+        const std::string* name = &localName;
+        if (localName.empty()) {
+            if (qName.empty())
+                return false;  // refused as a mismatch on the general path
+            name = &qName;
+        } else if (hasColon(qName)) {
+            return false;  // the tag takes the prefix of qName
+        }
+        const std::size_t size = name->size();
+        // Room for all of it: no byte reaches the stream, whose state was checked just before.
+        if (size + 4 > kBlockSize - m_used)
+            return false;
+        if (m_startTagOpen) {
+            m_block[m_used++] = '>';
+            m_startTagOpen = false;
+        }
+        checkStream();
+        ++m_elementCount;
+        char* out = m_block.get() + m_used;
+        *out++ = '<';
+        const char* data = name->data();
+        if (size <= 16) {
+            for (std::size_t i = 0; i < size; ++i)
+                out[i] = data[i];
+        } else {
+            std::memcpy(out, data, size);
+        }
+        out[size] = '/';
+        out[size + 1] = '>';
+        m_used += size + 3;
+        m_suppressIndent = false;
+        return true;
+    }
 
     // The writer's own operations.
     virtual void StartFragment();
@@ -158,6 +202,17 @@ private:
         std::string uri;
     };
 
+    // Names are mostly a few bytes: a loop costs less than a call to memchr.
+    static bool hasColon(const std::string& name) {
+        const std::size_t size = name.size();
+        if (size > 16)
+            return std::memchr(name.data(), ':', size) != nullptr;
+        for (std::size_t i = 0; i < size; ++i) {
+            if (name[i] == ':')
+                return true;
+        }
+        return false;
+    }
     // Bytes already in the output encoding, straight into the block.
     void emitRaw(const char* data, std::size_t length) {
         if (length <= kBlockSize - m_used) {
