@@ -116,7 +116,7 @@ void DOMBuilder::notationDecl(const std::string& name, const std::string* public
     Owned<Node> notation(
         new (m_document) Notation(m_document, name, publicId != nullptr ? *publicId : std::string(),
                                   systemId != nullptr ? *systemId : std::string()));
-    attach(notation.get());
+    attach(notation.take());
 }
 
 void DOMBuilder::unparsedEntityDecl(const std::string&, const std::string*, const std::string&,
@@ -196,8 +196,10 @@ Document* DOMBuilder::build(int namePoolSize, Parse&& runReader) {
 
 // Every node is new, detached and of this document, and events are suspended, so linking it
 // behind the last child needs none of appendChild's checks; those would walk up to the root
-// for every first child.
-void DOMBuilder::attach(Node* node) { m_parent->linkLastChild(node); }
+// for every first child. The parent takes over the caller's reference.
+void DOMBuilder::attach(Node* node) {
+    m_parent->linkBuiltChild(static_cast<SimpleNode*>(node), m_document);
+}
 
 void DOMBuilder::flushText() {
     if (m_pending == PendingText::None)
@@ -210,7 +212,7 @@ void DOMBuilder::flushText() {
     Owned<Node> text(cdata ? static_cast<Node*>(new (m_document) CDATASection(m_document, m_text))
                            : static_cast<Node*>(new (m_document) Text(m_document, m_text)));
     m_text.clear();
-    attach(text.get());
+    attach(text.take());
 }
 
 void DOMBuilder::endTextBeforeElementBoundary() {
@@ -292,8 +294,15 @@ void DOMBuilder::startElement(const std::string& uri, const std::string&, const 
     endTextBeforeElementBoundary();
     // The names the document's factories would intern: createElementNS takes the local name
     // from the qualified name, createElement keeps neither URI nor local name.
-    const NameEntry* elementName;
-    if (m_namespaces) {
+    const NameEntry* elementName = nullptr;
+    if (const std::uint64_t key = list.elementKey()) {
+        KeyedName& slot = m_keyedNames[key % kKeySlots];
+        if (slot.key == key)
+            elementName = slot.entry;
+    }
+    if (elementName != nullptr) {
+        // A name met before under this key.
+    } else if (m_namespaces) {
         const std::string_view name(qName);
         const auto* colon = static_cast<const char*>(std::memchr(name.data(), ':', name.size()));
         const std::size_t local =
@@ -318,7 +327,7 @@ void DOMBuilder::startElement(const std::string& uri, const std::string&, const 
         else
             element->setAttributeNode(attribute);
     }
-    attach(element);
+    attach(made.take());
     m_parent = element;
 }
 
@@ -344,7 +353,7 @@ void DOMBuilder::ignorableWhitespace(const char* ch, int start, int length) {
 void DOMBuilder::processingInstruction(const std::string& target, const std::string& data) {
     flushText();
     Owned<Node> instruction(m_document->createProcessingInstruction(target, data));
-    attach(instruction.get());
+    attach(instruction.take());
 }
 
 void DOMBuilder::startPrefixMapping(const std::string&, const std::string&) {}
@@ -362,7 +371,7 @@ void DOMBuilder::comment(const char* ch, int start, int length) {
     flushText();
     Owned<Node> made(new (m_document) Comment(
         m_document, std::string(ch + start, static_cast<std::size_t>(length))));
-    attach(made.get());
+    attach(made.take());
 }
 
 CEntityResolver* DOMBuilder::getEntityResolver() { return m_reader.getEntityResolver(); }

@@ -111,6 +111,19 @@ void ContainerNode::linkLastChild(Node* child) {
     ++m_childCount;
 }
 
+void ContainerNode::linkBuiltChild(SimpleNode* child, Document* document) noexcept {
+    child->m_parentNode = this;
+    child->m_previousSibling = m_lastChild;
+    child->m_nextSibling = nullptr;
+    if (m_lastChild != nullptr)
+        m_lastChild->m_nextSibling = child;
+    else
+        m_firstChild = child;
+    m_lastChild = child;
+    ++m_childCount;
+    document->noteChange();
+}
+
 Node* ContainerNode::insertBefore(Node* newChildNode, Node* refChildNode) {
     SimpleNode* newChild = simple(newChildNode);
     SimpleNode* refChild = simple(refChildNode);

@@ -30,6 +30,9 @@ public:
     // Links child behind the last child with no check and no event, taking a reference on it.
     // For loaders that build a fresh tree; child must be detached and of this node's document.
     void linkLastChild(Node* child);
+    // linkLastChild for a new node of document, this node's governing document; the caller's
+    // reference passes to this node.
+    void linkBuiltChild(SimpleNode* child, Document* document) noexcept;
     SimpleNode* firstLink() const noexcept { return m_firstChild; }
     SimpleNode* lastLink() const noexcept { return m_lastChild; }
     std::uint32_t childCount() const noexcept { return m_childCount; }

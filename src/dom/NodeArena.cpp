@@ -12,40 +12,18 @@ namespace Tessel::XML {
 
 namespace {
 
-// Every node is preceded by the arena it came from, so that giving it back needs nothing of
-// the destroyed object.
-struct alignas(8) Header {
-    NodeArena* arena;
-};
-static_assert(sizeof(Header) == 8, "a node header is one pointer");
-
 // The block link ahead of the first slot, in whole grains so that slots stay aligned.
 constexpr std::size_t kBlockHeader = 16;
 
 }  // namespace
 
-void* NodeArena::allocate(std::size_t size, NodeArena* arena) {
-    const std::size_t total = (size + sizeof(Header) + kGrain - 1) & ~(kGrain - 1);
-    Header* header;
-    if (arena != nullptr && total <= kLargest) {
-        header = static_cast<Header*>(arena->take(total));
-    } else {
-        header = static_cast<Header*>(::operator new(total));
-        arena = nullptr;
-    }
-    header->arena = arena;
+void* NodeArena::allocateOnHeap(std::size_t total) {
+    auto* header = static_cast<Header*>(::operator new(total));
+    header->arena = nullptr;
     return header + 1;
 }
 
-void NodeArena::deallocate(void* p, std::size_t size) noexcept {
-    if (p == nullptr)
-        return;
-    Header* header = static_cast<Header*>(p) - 1;
-    if (NodeArena* arena = header->arena)
-        arena->give(header, (size + sizeof(Header) + kGrain - 1) & ~(kGrain - 1));
-    else
-        ::operator delete(header);
-}
+void NodeArena::deallocateOnHeap(Header* header) noexcept { ::operator delete(header); }
 
 void NodeArena::abandon(void* p) noexcept {
     if (p == nullptr)
@@ -55,22 +33,6 @@ void NodeArena::abandon(void* p) noexcept {
         arena->dropOne();
     else
         ::operator delete(header);
-}
-
-void* NodeArena::take(std::size_t rounded) {
-    FreeSlot*& list = m_free[rounded / kGrain];
-    void* p;
-    if (list != nullptr) {
-        p = list;
-        list = list->next;
-    } else if (static_cast<std::size_t>(m_end - m_next) >= rounded) {
-        p = m_next;
-        m_next += rounded;
-    } else {
-        p = carve(rounded);
-    }
-    ++m_live;
-    return p;
 }
 
 NodeArena::Block* NodeArena::newBlock(std::size_t size, bool& mapped) {
@@ -100,7 +62,7 @@ NodeArena::Block* NodeArena::newBlock(std::size_t size, bool& mapped) {
     return static_cast<Block*>(::operator new(size));
 }
 
-void* NodeArena::carve(std::size_t rounded) {
+void* NodeArena::carve(std::size_t total) {
     // The rest of the full block is left unused: at most one node's worth per block.
     const std::size_t size = m_nextBlockSize;
     bool mapped = false;
@@ -113,22 +75,9 @@ void* NodeArena::carve(std::size_t rounded) {
     else
         m_nextBlockSize = kMappedBlock;
     char* start = reinterpret_cast<char*>(block) + kBlockHeader;
-    m_next = start + rounded;
+    m_next = start + total;
     m_end = reinterpret_cast<char*>(block) + size;
     return start;
-}
-
-void NodeArena::give(void* p, std::size_t rounded) noexcept {
-    auto* slot = static_cast<FreeSlot*>(p);
-    FreeSlot*& list = m_free[rounded / kGrain];
-    slot->next = list;
-    list = slot;
-    dropOne();
-}
-
-void NodeArena::dropOne() noexcept {
-    if (--m_live == 0 && m_detached)
-        delete this;
 }
 
 void NodeArena::detach() noexcept {
@@ -136,8 +85,6 @@ void NodeArena::detach() noexcept {
     if (m_live == 0)
         delete this;
 }
-
-static_assert(sizeof(void*) + sizeof(bool) <= kBlockHeader, "the block link fits its room");
 
 NodeArena::~NodeArena() {
     while (m_blocks != nullptr) {

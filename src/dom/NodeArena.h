@@ -19,9 +19,41 @@ public:
 
     // Memory for a node of size bytes, headed by a link to the arena it came from (null
     // arena: the general heap). Throws std::bad_alloc.
-    static void* allocate(std::size_t size, NodeArena* arena);
+    static void* allocate(std::size_t size, NodeArena* arena) {
+        const std::size_t total = rounded(size);
+        if (arena == nullptr || total > kLargest)
+            return allocateOnHeap(total);
+        Header* header;
+        FreeSlot*& list = arena->m_free[total / kGrain];
+        if (list != nullptr) {
+            header = reinterpret_cast<Header*>(list);
+            list = list->next;
+        } else if (static_cast<std::size_t>(arena->m_end - arena->m_next) >= total) {
+            header = reinterpret_cast<Header*>(arena->m_next);
+            arena->m_next += total;
+        } else {
+            header = static_cast<Header*>(arena->carve(total));
+        }
+        ++arena->m_live;
+        header->arena = arena;
+        return header + 1;
+    }
     // Gives back what allocate returned for size bytes.
-    static void deallocate(void* p, std::size_t size) noexcept;
+    static void deallocate(void* p, std::size_t size) noexcept {
+        if (p == nullptr)
+            return;
+        Header* header = static_cast<Header*>(p) - 1;
+        NodeArena* arena = header->arena;
+        if (arena == nullptr) {
+            deallocateOnHeap(header);
+            return;
+        }
+        auto* slot = reinterpret_cast<FreeSlot*>(header);
+        FreeSlot*& list = arena->m_free[rounded(size) / kGrain];
+        slot->next = list;
+        list = slot;
+        arena->dropOne();
+    }
     // Gives back memory whose size is not known (a constructor failed); the arena keeps it
     // until it is freed as a whole.
     static void abandon(void* p) noexcept;
@@ -37,12 +69,24 @@ private:
     struct FreeSlot {
         FreeSlot* next;
     };
+    // Every node is preceded by the arena it came from, so that giving it back needs nothing
+    // of the destroyed object.
+    struct alignas(8) Header {
+        NodeArena* arena;
+    };
+
+    static constexpr std::size_t rounded(std::size_t size) noexcept {
+        return (size + sizeof(Header) + kGrain - 1) & ~(kGrain - 1);
+    }
+    static void* allocateOnHeap(std::size_t total);
+    static void deallocateOnHeap(Header* header) noexcept;
+    void dropOne() noexcept {
+        if (--m_live == 0 && m_detached)
+            delete this;
+    }
 
     ~NodeArena();
-    void* take(std::size_t rounded);
-    void give(void* p, std::size_t rounded) noexcept;
-    void dropOne() noexcept;
-    void* carve(std::size_t rounded);
+    void* carve(std::size_t total);
 
     static constexpr std::size_t kGrain = 8;
     static constexpr std::size_t kLargest = 512;  // bigger ones go to the heap

@@ -32,7 +32,12 @@ void CSAX2ParserNS::splitName(const char* name, std::string& uri, std::string& l
 }
 
 CSAX2ParserNS::SplitName& CSAX2ParserNS::lookUpName(const char* name) {
-    const std::size_t length = std::strlen(name);
+    // Most names end within 16 bytes; finding that here spares a call.
+    std::size_t length = 0;
+    while (length < 16 && name[length] != '\0')
+        ++length;
+    if (length == 16)
+        length += std::strlen(name + 16);
     // The length and the outer bytes pick the slot: names of one namespace share their start,
     // local names differ near the end. A collision only costs a split.
     std::uint64_t first = 0;
@@ -81,6 +86,7 @@ CSAX2ParserNS::SplitName& CSAX2ParserNS::lookUpName(const char* name) {
     entry.attributeGeneration = 0;
     entry.elementKey = 0;
     entry.attributeKey = 0;
+    entry.nextStart = nullptr;
     return entry;
 }
 

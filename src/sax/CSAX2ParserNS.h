@@ -46,6 +46,9 @@ protected:
         // made of a key.
         std::uint64_t elementKey = 0;
         std::uint64_t attributeKey = 0;
+        // The element name that followed this one last time: documents repeat their
+        // sequences of tags, so it is the first guess for the next start tag.
+        SplitName* nextStart = nullptr;
     };
 
     // The split of name, from the cache when the same name came before: a document uses few

@@ -1,6 +1,8 @@
 // sax/CSAX2ParserNSP.cpp
 #include "sax/CSAX2ParserNSP.h"
 
+#include <cstring>
+
 #include "sax/CAttributesImpl.h"
 #include "sax/CContentHandler.h"
 
@@ -27,9 +29,7 @@ CSAX2ParserNSP::CSAX2ParserNSP(const char* encoding) : CSAX2ParserNS(encoding) {
 
 CSAX2ParserNSP::~CSAX2ParserNSP() = default;
 
-const std::string& CSAX2ParserNSP::elementQName(SplitName& name) {
-    if (name.elementGeneration == m_generation)
-        return name.elementQName;
+const std::string& CSAX2ParserNSP::rebuildElementQName(SplitName& name) {
     // Only the default namespace can be bound to the empty URI (expat refuses to undeclare a
     // named prefix), so the lookup could only find the empty prefix; skipping it keeps a deep
     // document with declarations on every level linear.
@@ -43,9 +43,7 @@ const std::string& CSAX2ParserNSP::elementQName(SplitName& name) {
     return name.elementQName;
 }
 
-const std::string& CSAX2ParserNSP::attributeQName(SplitName& name) {
-    if (name.attributeGeneration == m_generation)
-        return name.attributeQName;
+const std::string& CSAX2ParserNSP::rebuildAttributeQName(SplitName& name) {
     // The default namespace never applies to attributes, so a namespaced attribute named
     // without a prefix would read back in no namespace; its own prefix is still in scope.
     const std::string* prefix = &kNoPrefix;
@@ -67,9 +65,9 @@ void CSAX2ParserNSP::onStartElement(const char* name, const char** attributes) {
     CContentHandler* handler = contentHandler();
     if (handler == nullptr)
         return;
-    const int specified = specifiedAttributes();
     CAttributesImpl& list = m_attributes;
     list.clear();
+    const int specified = attributes[0] != nullptr ? specifiedAttributes() : 0;
     int index = 0;
     for (const char** a = attributes; a[0] != nullptr; a += 2, ++index) {
         SplitName& split = lookUpName(a[0]);
@@ -77,7 +75,16 @@ void CSAX2ParserNSP::onStartElement(const char* name, const char** attributes) {
         list.appendNamedAttribute(split.attributeKey, split.uri, split.localName, qName, a[1],
                                   index < specified);
     }
-    SplitName& split = lookUpName(name);
+    // The guess is checked in full: a slot that took another name fails the comparison.
+    SplitName* guess = m_lastStart != nullptr ? m_lastStart->nextStart : nullptr;
+    SplitName* found = guess;
+    if (guess == nullptr || std::strcmp(guess->raw.c_str(), name) != 0) {
+        found = &lookUpName(name);
+        if (m_lastStart != nullptr)
+            m_lastStart->nextStart = found;
+    }
+    m_lastStart = found;
+    SplitName& split = *found;
     const std::string& qName = elementQName(split);
     list.setElementKey(split.elementKey);
     m_open.push_back(OpenName{&split, split.elementKey});
@@ -102,6 +109,7 @@ void CSAX2ParserNSP::onEndElement(const char* name) {
 
 void CSAX2ParserNSP::createParser() {
     m_open.clear();  // what an aborted parse left open
+    m_lastStart = nullptr;
     CSAX2ParserNS::createParser();
 }
 

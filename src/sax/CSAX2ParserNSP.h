@@ -26,8 +26,16 @@ public:
 private:
     // The qualified names of a split name under the namespaces in scope now, rebuilt only when
     // the prefix found differs from the one the cached name was built with.
-    const std::string& elementQName(SplitName& name);
-    const std::string& attributeQName(SplitName& name);
+    const std::string& elementQName(SplitName& name) {
+        return name.elementGeneration == m_generation ? name.elementQName
+                                                      : rebuildElementQName(name);
+    }
+    const std::string& attributeQName(SplitName& name) {
+        return name.attributeGeneration == m_generation ? name.attributeQName
+                                                        : rebuildAttributeQName(name);
+    }
+    const std::string& rebuildElementQName(SplitName& name);
+    const std::string& rebuildAttributeQName(SplitName& name);
 
     CNamespaceSupport m_namespaces;
     // Moves with every change of m_namespaces; a cached qualified name of an older generation
@@ -41,6 +49,7 @@ private:
         std::uint64_t key;
     };
     std::vector<OpenName> m_open;
+    SplitName* m_lastStart = nullptr;  // the name of the latest start tag
 };
 
 }  // namespace Tessel::XML
