@@ -15,6 +15,49 @@ namespace {
 // The block link ahead of the first slot, in whole grains so that slots stay aligned.
 constexpr std::size_t kBlockHeader = 16;
 
+#if defined(__linux__)
+// Mapped blocks of destroyed arenas, kept for the next big tree of this thread: a kept block
+// is used again without a page fault. The kernel may take their pages back meanwhile.
+class BlockCache {
+public:
+    static constexpr std::size_t kKept = 64;
+    explicit BlockCache(std::size_t blockSize) noexcept : m_blockSize(blockSize) {}
+    BlockCache(const BlockCache&) = delete;
+    BlockCache& operator=(const BlockCache&) = delete;
+    ~BlockCache() {
+        while (m_count != 0)
+            munmap(m_blocks[--m_count], m_blockSize);
+        t_gone = true;
+    }
+    void* take() noexcept { return m_count != 0 ? m_blocks[--m_count] : nullptr; }
+    bool keep(void* block) noexcept {
+        if (m_count == kKept)
+            return false;
+#if defined(MADV_FREE)
+        madvise(block, m_blockSize, MADV_FREE);
+#endif
+        m_blocks[m_count++] = block;
+        return true;
+    }
+    // Set once this thread's cache is destroyed: arenas that die later unmap their blocks.
+    static thread_local bool t_gone;
+
+private:
+    std::size_t m_blockSize;
+    void* m_blocks[kKept] = {};
+    std::size_t m_count = 0;
+};
+
+thread_local bool BlockCache::t_gone = false;
+
+BlockCache* blockCache(std::size_t blockSize) noexcept {
+    if (BlockCache::t_gone)
+        return nullptr;
+    thread_local BlockCache cache(blockSize);
+    return &cache;
+}
+#endif
+
 }  // namespace
 
 void* NodeArena::allocateOnHeap(std::size_t total) {
@@ -39,6 +82,12 @@ NodeArena::Block* NodeArena::newBlock(std::size_t size, bool& mapped) {
     mapped = false;
 #if defined(__linux__)
     if (size == kMappedBlock) {
+        if (BlockCache* cache = blockCache(kMappedBlock)) {
+            if (void* kept = cache->take()) {
+                mapped = true;
+                return static_cast<Block*>(kept);
+            }
+        }
         // Twice the size, then the unaligned ends cut off, leaves one aligned block.
         void* area =
             mmap(nullptr, 2 * size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -92,7 +141,9 @@ NodeArena::~NodeArena() {
         m_blocks = block->previous;
 #if defined(__linux__)
         if (block->mapped) {
-            munmap(block, kMappedBlock);
+            BlockCache* cache = blockCache(kMappedBlock);
+            if (cache == nullptr || !cache->keep(block))
+                munmap(block, kMappedBlock);
             continue;
         }
 #endif
