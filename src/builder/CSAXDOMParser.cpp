@@ -168,7 +168,7 @@ void CSAXDOMParser::replayToWriter(Node* node) {
             return true;
         }
         if (type == TEXT_NODE) {
-            characters(n->getNodeValue());
+            writeCharacters(n->getNodeValue());
             return false;
         }
         return enterNode(n);
@@ -259,18 +259,35 @@ void CSAXDOMParser::startElement(Node* element) {
                                    element->getNodeName(), attributes);
 }
 
-void CSAXDOMParser::characters(const std::string& text) {
-    if (m_contentHandler == nullptr)
-        return;
-    // A run arrives in one call; only text beyond the range of int is cut into several.
+namespace {
+
+// A run arrives in one call; only text beyond the range of int is cut into several.
+template <typename Deliver>
+void deliverText(const std::string& text, Deliver&& deliver) {
     const char* data = text.data();
     std::size_t left = text.size();
     do {
         const int length = static_cast<int>(std::min<std::size_t>(left, INT_MAX));
-        m_contentHandler->characters(data, 0, length);
+        deliver(data, length);
         data += length;
         left -= static_cast<std::size_t>(length);
     } while (left > 0);
+}
+
+}  // namespace
+
+void CSAXDOMParser::characters(const std::string& text) {
+    if (m_contentHandler == nullptr)
+        return;
+    deliverText(text, [this](const char* data, int length) {
+        m_contentHandler->characters(data, 0, length);
+    });
+}
+
+void CSAXDOMParser::writeCharacters(const std::string& text) {
+    deliverText(text, [this](const char* data, int length) {
+        m_writer->CXMLWriter2::characters(data, 0, length);
+    });
 }
 
 }  // namespace Tessel::XML

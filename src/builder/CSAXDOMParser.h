@@ -59,6 +59,8 @@ private:
     void leaveNode(Node* node);
     void startElement(Node* element);
     void characters(const std::string& text);
+    // characters for m_writer, called directly.
+    void writeCharacters(const std::string& text);
 
     bool m_namespaces = true;
     CEntityResolver* m_entityResolver = nullptr;

@@ -78,11 +78,15 @@ bool isLiteral(const std::string& text, const char (&literal)[N]) {
     return text.size() == N - 1 && std::memcmp(text.data(), literal, N - 1) == 0;
 }
 
+bool isXMLNSName(const std::string& qName) {
+    return isLiteral(qName, "xmlns") ||
+           (qName.size() >= 6 && std::memcmp(qName.data(), "xmlns:", 6) == 0);
+}
+
 bool isXMLNSAttribute(const std::string& uri, const std::string& qName) {
     if (!uri.empty() && !isLiteral(uri, kXMLNSNamespace))
         return false;
-    return isLiteral(qName, "xmlns") ||
-           (qName.size() >= 6 && std::memcmp(qName.data(), "xmlns:", 6) == 0);
+    return isXMLNSName(qName);
 }
 
 std::string prefixOf(const std::string& qName) {
@@ -129,9 +133,9 @@ const char kTabs[] = "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t
 
 CXMLWriter2::CXMLWriter2(std::ostream& output, const std::string& encoding, bool writeDeclaration,
                          bool utf16, bool treeIsISO88591)
-    : m_output(output), m_utf16(utf16), m_writeDeclaration(writeDeclaration), m_encoding(encoding),
-      m_transcoder(makeTranscoder(encoding, treeIsISO88591)), m_newLine("\r\n"),
-      m_block(new char[kBlockSize]),
+    : m_output(output), m_streamState(output), m_utf16(utf16), m_writeDeclaration(writeDeclaration),
+      m_encoding(encoding), m_transcoder(makeTranscoder(encoding, treeIsISO88591)),
+      m_newLine("\r\n"), m_block(new char[kBlockSize]),
       m_passThrough(dynamic_cast<NilTranscoder*>(m_transcoder.get()) != nullptr) {}
 
 CXMLWriter2::~CXMLWriter2() = default;
@@ -321,9 +325,69 @@ void CXMLWriter2::startElement(const std::string& uri, const std::string& localN
     openElement(uri, localName, qName, attributes, false);
 }
 
-void CXMLWriter2::startElementInPlace(const std::string& uri, const std::string& localName,
-                                      const std::string& qName, const AttributeList& attributes) {
+void CXMLWriter2::openElementInPlace(const std::string& uri, const std::string& localName,
+                                     const std::string& qName, const AttributeList& attributes) {
     openElement(uri, localName, qName, attributes, true);
+}
+
+// The steps of openElement and writeStartTag in their order, less those that only matter with
+// bindings: the tag's first context and fresh hint are read on namespace work alone, and a
+// start tag here does none.
+bool CXMLWriter2::openPlainElement(const std::string& uri, const std::string& localName,
+                                   const std::string& qName, const AttributeList& attributes) {
+    const std::string* tag = &localName;
+    if (localName.empty()) {
+        if (qName.empty())
+            return false;  // refused as a mismatch on the general path
+        tag = &qName;
+    } else if (findColon(qName) != nullptr) {
+        return false;  // the tag takes the prefix of qName
+    }
+    const int count = attributes.count();
+    for (int i = 0; i < count; ++i) {
+        if (!attributes.uri(i).empty() || isXMLNSName(attributes.qName(i)))
+            return false;
+    }
+    checkRootElement();
+    closeStartTag();
+    indentStep();
+    ++m_depth;
+    ++m_elementCount;
+    if (m_openElements == m_elementStack.size())
+        m_elementStack.emplace_back();
+    m_namespaces.pushContext();
+    // No nsN prefix is bound here, so the element hands its parent's hint on.
+    const int freshHint = m_openElements > 0 ? m_elementStack[m_openElements - 1].freshHint : 1;
+    emitLiteral("<");
+    emit(*tag);
+    for (int i = 0; i < count; ++i) {
+        emitLiteral(" ");
+        emit(attributes.qName(i));
+        emitLiteral("=\"");
+        const std::string& value = attributes.value(i);
+        emitEscaped(value.data(), value.size(), kAttributeTable.data());
+        emitLiteral("\"");
+    }
+    m_startTagOpen = true;
+    OpenElement& record = m_elementStack[m_openElements];
+    record.freshHint = freshHint;
+    checkStream();
+    if (localName.empty()) {
+        record.kind = NameKind::QNameOnly;
+        record.stableTag = &qName;
+    } else if (sameText(localName, qName)) {
+        record.kind = NameKind::SameName;
+        record.stableTag = &qName;  // the same text; the end tag passes this very string
+    } else {
+        record.kind = NameKind::FullStable;
+        record.stableTag = &localName;
+        record.stableURI = &uri;
+        record.stableLocalName = &localName;
+        record.stableQName = &qName;
+    }
+    ++m_openElements;
+    m_suppressIndent = false;
+    return true;
 }
 
 template <typename Attributes>
@@ -430,9 +494,25 @@ void CXMLWriter2::endElement(const std::string& uri, const std::string& localNam
         m_startTagOpen = false;
     } else {
         indentStep();
-        emitLiteral("</");
-        emit(tag);
-        emitLiteral(">");
+        const std::size_t size = tag.size();
+        if (m_passThrough && hasRoom(size + 3)) {
+            // The same bytes as the three pieces, which could not have reached the stream.
+            char* out = m_block.get() + m_used;
+            out[0] = '<';
+            out[1] = '/';
+            if (size <= 16) {
+                for (std::size_t i = 0; i < size; ++i)
+                    out[2 + i] = tag[i];
+            } else {
+                std::memcpy(out + 2, tag.data(), size);
+            }
+            out[size + 2] = '>';
+            m_used += size + 3;
+        } else {
+            emitLiteral("</");
+            emit(tag);
+            emitLiteral(">");
+        }
     }
     m_namespaces.popContext();
     if (m_depth == 0)

@@ -87,7 +87,13 @@ public:
     // startElement with a CAttributes holding the same attributes, without copying them. The
     // element's names must stay unchanged until its endElement, so they are kept by address.
     void startElementInPlace(const std::string& uri, const std::string& localName,
-                             const std::string& qName, const AttributeList& attributes);
+                             const std::string& qName, const AttributeList& attributes) {
+        // Most documents bind nothing, and their start tags need no namespace work.
+        if (uri.empty() && m_pendingCount == 0 && m_namespaces.onlyXMLBound() &&
+            openPlainElement(uri, localName, qName, attributes))
+            return;
+        openElementInPlace(uri, localName, qName, attributes);
+    }
     // startElementInPlace with no attributes followed at once by its endElement, with the same
     // bytes and the same state after. Returns false, having changed nothing, when the element
     // needs the general path.
@@ -230,6 +236,8 @@ private:
         }
     }
     void emitLarge(const char* data, std::size_t length);
+    // Room in the block for length more bytes.
+    bool hasRoom(std::size_t length) const { return length <= kBlockSize - m_used; }
     void emit(const char* data, std::size_t length) {
         if (m_passThrough) {
             emitRaw(data, length);
@@ -261,7 +269,7 @@ private:
     void writeIndent();
     // A stream with only its fail bit set refuses every write as well, so it counts as failed.
     void checkStream() {
-        if (m_output.fail())
+        if (m_streamState.fail())
             failStream();
     }
     [[noreturn]] void failStream();
@@ -274,6 +282,14 @@ private:
     // Points record's names at the attribute's, copying them first for a CAttributes.
     static void readNames(AttributeName& record, const CAttributes& attributes, int index);
     static void readNames(AttributeName& record, const AttributeList& attributes, int index);
+    // openElement for a start tag with no namespace in play: nothing bound or pending, the
+    // element and its attributes in no namespace, no xmlns attribute. The same bytes, state and
+    // faults, without the namespace work; false, having done nothing, for any other tag. The
+    // caller has seen that the element has no URI and that nothing is bound or pending.
+    bool openPlainElement(const std::string& uri, const std::string& localName,
+                          const std::string& qName, const AttributeList& attributes);
+    void openElementInPlace(const std::string& uri, const std::string& localName,
+                            const std::string& qName, const AttributeList& attributes);
     // stableNames: the names outlive the element, so the tag name may be kept by address.
     template <typename Attributes>
     void openElement(const std::string& uri, const std::string& localName, const std::string& qName,
@@ -292,6 +308,8 @@ private:
     void writeBuffer();
 
     std::ostream& m_output;
+    // The stream's state, reached without the virtual-base step of every m_output.fail().
+    const std::ios& m_streamState;
     int m_depth = -1;
     int m_elementCount = 0;
     bool m_inCDATA = false;
