@@ -500,12 +500,7 @@ void CXMLWriter2::endElement(const std::string& uri, const std::string& localNam
             char* out = m_block.get() + m_used;
             out[0] = '<';
             out[1] = '/';
-            if (size <= 16) {
-                for (std::size_t i = 0; i < size; ++i)
-                    out[2 + i] = tag[i];
-            } else {
-                std::memcpy(out + 2, tag.data(), size);
-            }
+            copyBytes(out + 2, tag.data(), size);
             out[size + 2] = '>';
             m_used += size + 3;
         } else {

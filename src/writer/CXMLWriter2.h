@@ -125,13 +125,7 @@ public:
         ++m_elementCount;
         char* out = m_block.get() + m_used;
         *out++ = '<';
-        const char* data = name->data();
-        if (size <= 16) {
-            for (std::size_t i = 0; i < size; ++i)
-                out[i] = data[i];
-        } else {
-            std::memcpy(out, data, size);
-        }
+        copyBytes(out, name->data(), size);
         out[size] = '/';
         out[size + 1] = '>';
         m_used += size + 3;
@@ -219,17 +213,26 @@ private:
         }
         return false;
     }
+    // Names and markup are mostly a few bytes: two fixed-size moves that may overlap cost less
+    // than a loop or a call to memcpy.
+    static void copyBytes(char* out, const char* data, std::size_t length) {
+        if (length < 4) {
+            for (std::size_t i = 0; i < length; ++i)
+                out[i] = data[i];
+        } else if (length < 8) {
+            std::memcpy(out, data, 4);
+            std::memcpy(out + length - 4, data + length - 4, 4);
+        } else if (length <= 16) {
+            std::memcpy(out, data, 8);
+            std::memcpy(out + length - 8, data + length - 8, 8);
+        } else {
+            std::memcpy(out, data, length);
+        }
+    }
     // Bytes already in the output encoding, straight into the block.
     void emitRaw(const char* data, std::size_t length) {
         if (length <= kBlockSize - m_used) {
-            char* out = m_block.get() + m_used;
-            // Names and markup are mostly a few bytes: a loop beats a call to memcpy.
-            if (length <= 16) {
-                for (std::size_t i = 0; i < length; ++i)
-                    out[i] = data[i];
-            } else {
-                std::memcpy(out, data, length);
-            }
+            copyBytes(m_block.get() + m_used, data, length);
             m_used += length;
         } else {
             emitLarge(data, length);
