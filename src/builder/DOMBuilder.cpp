@@ -67,6 +67,10 @@ const char* readerFeature(const std::string& name) {
 // Slots of the builder's name cache; a document seldom uses more names.
 constexpr std::size_t kNameSlots = 512;
 constexpr std::size_t kKeySlots = 1024;
+// Text up to this long fits a string without an allocation; longer text up to kArenaText
+// is copied into the arena.
+constexpr std::size_t kInlineText = 15;
+constexpr std::size_t kArenaText = 4096;
 
 bool isAllWhitespace(const std::string& text) {
     for (const char c : text)
@@ -201,16 +205,30 @@ void DOMBuilder::attach(Node* node) {
     m_parent->linkBuiltChild(static_cast<SimpleNode*>(node), m_document);
 }
 
-void DOMBuilder::flushText() {
-    if (m_pending == PendingText::None)
-        return;
+void DOMBuilder::makeTextNode() {
     const bool cdata = m_pending == PendingText::CDATA;
     m_pending = PendingText::None;
     // Made as the document's factories make them. The node gets an exact-size copy and the
     // buffer stays for the next run: moving it out would leave the next long run to grow a
     // fresh buffer append by append, and the node holding up to twice its size.
-    Owned<Node> text(cdata ? static_cast<Node*>(new (m_document) CDATASection(m_document, m_text))
-                           : static_cast<Node*>(new (m_document) Text(m_document, m_text)));
+    // Text too long for a string's own room goes to the document's arena: no allocation of
+    // its own, and nothing to free one by one when the document goes.
+    const std::size_t size = m_text.size();
+    char* bytes = nullptr;
+    if (size > kInlineText && size <= kArenaText && m_document->nodeArena() != nullptr)
+        bytes = m_document->nodeArena()->allocateBytes(size + 1);
+    Node* made;
+    if (bytes != nullptr) {
+        std::memcpy(bytes, m_text.data(), size);
+        bytes[size] = '\0';
+        const ArenaText data{bytes, size};
+        made = cdata ? static_cast<Node*>(new (m_document) CDATASection(m_document, data))
+                     : static_cast<Node*>(new (m_document) Text(m_document, data));
+    } else {
+        made = cdata ? static_cast<Node*>(new (m_document) CDATASection(m_document, m_text))
+                     : static_cast<Node*>(new (m_document) Text(m_document, m_text));
+    }
+    Owned<Node> text(made);
     m_text.clear();
     attach(text.take());
 }

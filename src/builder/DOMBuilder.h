@@ -85,7 +85,11 @@ private:
     template <typename Parse>
     Document* build(int namePoolSize, Parse&& runReader);
     void attach(Node* node);
-    void flushText();
+    void flushText() {
+        if (m_pending != PendingText::None)
+            makeTextNode();
+    }
+    void makeTextNode();
     // Ends the pending run where an element starts or ends.
     void endTextBeforeElementBoundary();
     // The name pool entry of the triple. A document repeats few names, so the entry found last

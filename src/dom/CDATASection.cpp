@@ -12,7 +12,7 @@ const std::string& CDATASection::getNodeName() const { return kCDATAName; }
 unsigned short CDATASection::getNodeType() const { return CDATA_SECTION_NODE; }
 
 Node* CDATASection::cloneNode(bool) const {
-    return new (ownerLink()) CDATASection(ownerLink(), getData());
+    return new (ownerLink()) CDATASection(ownerLink(), std::string(dataView()));
 }
 
 }  // namespace Tessel::XML

@@ -6,66 +6,84 @@
 
 namespace Tessel::XML {
 
-const std::string& CharacterData::getNodeValue() const { return m_data; }
+CharacterData::~CharacterData() {
+    if (!m_textInArena)
+        m_storage.string.~basic_string();
+}
+
+std::string& CharacterData::data() const {
+    if (m_textInArena) {
+        // Made aside first: if that fails, the node still has its arena copy.
+        std::string made(m_storage.arena.text, m_storage.arena.length);
+        new (&m_storage.string) std::string(std::move(made));
+        m_textInArena = false;
+    }
+    return m_storage.string;
+}
+
+const std::string& CharacterData::getNodeValue() const { return data(); }
 
 void CharacterData::setNodeValue(const std::string& value) { setData(value); }
 
-const std::string& CharacterData::getData() const { return m_data; }
+const std::string& CharacterData::getData() const { return data(); }
 
 void CharacterData::setData(const std::string& data) { changeData(data); }
 
-std::uint32_t CharacterData::getLength() const { return static_cast<std::uint32_t>(m_data.size()); }
+std::uint32_t CharacterData::getLength() const {
+    return static_cast<std::uint32_t>(dataView().size());
+}
 
 void CharacterData::checkOffset(std::uint32_t offset) const {
     // Strict: the offset must name an existing byte, so the end and empty data are refused.
-    if (offset >= m_data.size())
+    if (offset >= dataView().size())
         throw DOMException(INDEX_SIZE_ERR);
 }
 
 std::string CharacterData::substringData(std::uint32_t offset, std::uint32_t count) const {
     checkOffset(offset);
-    return m_data.substr(offset, count);
+    return std::string(dataView().substr(offset, count));
 }
 
 void CharacterData::appendData(const std::string& arg) {
     // Loaders grow text piece by piece; without an observer the data grows in place.
     if (!mutationObservable()) {
-        m_data.append(arg);
+        data().append(arg);
         return;
     }
-    changeData(m_data + arg);
+    changeData(data() + arg);
 }
 
 void CharacterData::insertData(std::uint32_t offset, const std::string& arg) {
     checkOffset(offset);
-    std::string data = m_data;
-    data.insert(offset, arg);
-    changeData(std::move(data));
+    std::string changed(dataView());
+    changed.insert(offset, arg);
+    changeData(std::move(changed));
 }
 
 void CharacterData::deleteData(std::uint32_t offset, std::uint32_t count) {
     checkOffset(offset);
-    std::string data = m_data;
-    data.erase(offset, count);
-    changeData(std::move(data));
+    std::string changed(dataView());
+    changed.erase(offset, count);
+    changeData(std::move(changed));
 }
 
 void CharacterData::replaceData(std::uint32_t offset, std::uint32_t count, const std::string& arg) {
     checkOffset(offset);
-    std::string data = m_data;
-    data.replace(offset, count, arg);
-    changeData(std::move(data));
+    std::string changed(dataView());
+    changed.replace(offset, count, arg);
+    changeData(std::move(changed));
 }
 
-void CharacterData::changeData(std::string data) {
+void CharacterData::changeData(std::string changed) {
+    std::string& current = data();
     if (!mutationObservable()) {
-        m_data = std::move(data);
+        current = std::move(changed);
         return;
     }
-    std::string previous = std::move(m_data);
-    m_data = std::move(data);
-    fireMutation(this, kDOMCharacterDataModified, true, nullptr, previous, m_data, emptyDOMString(),
-                 MODIFICATION);
+    std::string previous = std::move(current);
+    current = std::move(changed);
+    fireMutation(this, kDOMCharacterDataModified, true, nullptr, previous, current,
+                 emptyDOMString(), MODIFICATION);
 }
 
 }  // namespace Tessel::XML

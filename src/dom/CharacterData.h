@@ -1,12 +1,21 @@
 // dom/CharacterData.h
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
+#include <string_view>
 
 #include "dom/SimpleNode.h"
 
 namespace Tessel::XML {
+
+// Text that the builder copied into the document's arena, followed by a NUL byte.
+struct ArenaText {
+    const char* text;
+    std::size_t length;
+};
 
 // The text-holding leaf shared by Text, Comment and CDATASection.
 // Offsets and counts are byte positions in the stored UTF-8; nothing moves them to a character
@@ -14,6 +23,8 @@ namespace Tessel::XML {
 // DOMCharacterDataModified, even one that leaves the data as it was.
 class CharacterData : public SimpleNode {
 public:
+    ~CharacterData() override;
+
     const std::string& getNodeValue() const override;
     void setNodeValue(const std::string& value) override;  // setData
 
@@ -29,16 +40,41 @@ public:
     virtual void deleteData(std::uint32_t offset, std::uint32_t count);
     virtual void replaceData(std::uint32_t offset, std::uint32_t count, const std::string& arg);
 
+    // The data without a copy, and the same as a NUL-terminated text; both valid until the
+    // data changes. Unlike getData, they never make a string of text that is still in the
+    // arena.
+    std::string_view dataView() const noexcept {
+        return m_textInArena ? std::string_view(m_storage.arena.text, m_storage.arena.length)
+                             : std::string_view(m_storage.string);
+    }
+    const char* dataText() const noexcept {
+        return m_textInArena ? m_storage.arena.text : m_storage.string.c_str();
+    }
+
 protected:
-    CharacterData(Document* ownerDocument, std::string data)
-        : SimpleNode(ownerDocument), m_data(std::move(data)) {}
+    CharacterData(Document* ownerDocument, std::string data) : SimpleNode(ownerDocument) {
+        new (&m_storage.string) std::string(std::move(data));
+    }
+    CharacterData(Document* ownerDocument, ArenaText data) noexcept : SimpleNode(ownerDocument) {
+        m_storage.arena = data;
+        m_textInArena = true;
+    }
 
     void checkOffset(std::uint32_t offset) const;
     // Stores data and fires the event with the old and the new data.
     void changeData(std::string data);
 
 private:
-    std::string m_data;
+    // The data as a string, made from the arena copy the first time one is needed.
+    std::string& data() const;
+
+    union Storage {
+        Storage() noexcept {}
+        ~Storage() {}
+        std::string string;  // while !m_textInArena
+        ArenaText arena;     // while m_textInArena
+    };
+    mutable Storage m_storage;
 };
 
 }  // namespace Tessel::XML

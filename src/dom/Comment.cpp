@@ -11,6 +11,8 @@ const std::string& Comment::getNodeName() const { return kCommentName; }
 
 unsigned short Comment::getNodeType() const { return COMMENT_NODE; }
 
-Node* Comment::cloneNode(bool) const { return new (ownerLink()) Comment(ownerLink(), getData()); }
+Node* Comment::cloneNode(bool) const {
+    return new (ownerLink()) Comment(ownerLink(), std::string(dataView()));
+}
 
 }  // namespace Tessel::XML

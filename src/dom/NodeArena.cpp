@@ -129,6 +129,19 @@ void* NodeArena::carve(std::size_t total) {
     return start;
 }
 
+char* NodeArena::allocateBytes(std::size_t size) {
+    const std::size_t total = (size + kGrain - 1) & ~(kGrain - 1);
+    if (static_cast<std::size_t>(m_end - m_next) >= total) {
+        char* bytes = m_next;
+        m_next += total;
+        return bytes;
+    }
+    // Only what fits a fresh block well; the rest of the current block is given up.
+    if (total > m_nextBlockSize / 4)
+        return nullptr;
+    return static_cast<char*>(carve(total));
+}
+
 void NodeArena::detach() noexcept {
     m_detached = true;
     if (m_live == 0)

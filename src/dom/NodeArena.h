@@ -58,6 +58,10 @@ public:
     // until it is freed as a whole.
     static void abandon(void* p) noexcept;
 
+    // size bytes that live as long as the arena, for data of a node that lives in it; null
+    // when they do not fit a block. Throws std::bad_alloc.
+    char* allocateBytes(std::size_t size);
+
     // The document is gone; the arena frees itself when nothing of it is in use any more.
     void detach() noexcept;
 

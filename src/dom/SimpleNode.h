@@ -111,6 +111,13 @@ private:
     // Whether a listener list was ever made for this node. The lists are kept beside the nodes
     // (few nodes have one), so no node spends a word on a pointer to one.
     bool m_hasListeners = false;
+
+protected:
+    // For character data: whether the data is still the copy the builder put into the
+    // document's arena. Kept here, where the padding has room for it.
+    mutable bool m_textInArena = false;
+
+private:
     ContainerNode* m_parentNode = nullptr;  // for an attribute: its owner element
     SimpleNode* m_nextSibling = nullptr;    // holds a reference
     Document* m_ownerDocument;              // no reference

@@ -15,7 +15,9 @@ const std::string& Text::getNodeName() const { return kTextName; }
 
 unsigned short Text::getNodeType() const { return TEXT_NODE; }
 
-Node* Text::cloneNode(bool) const { return new (ownerLink()) Text(ownerLink(), getData()); }
+Node* Text::cloneNode(bool) const {
+    return new (ownerLink()) Text(ownerLink(), std::string(dataView()));
+}
 
 Text* Text::splitText(std::uint32_t offset) {
     ContainerNode* parent = parentLink();

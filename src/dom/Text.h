@@ -9,6 +9,7 @@ class Text : public CharacterData {
 public:
     Text(Document* ownerDocument, std::string data)
         : CharacterData(ownerDocument, std::move(data)) {}
+    Text(Document* ownerDocument, ArenaText data) noexcept : CharacterData(ownerDocument, data) {}
 
     const std::string& getNodeName() const override;  // "#text"
     unsigned short getNodeType() const override;

@@ -20,8 +20,8 @@ std::uint32_t position(int32_t value) noexcept { return static_cast<std::uint32_
 }  // namespace
 
 TESSEL_API const char* TESSEL_CALL getData(void* characterData) {
-    return guarded<const char*>(
-        nullptr, [&] { return asObject<CharacterData>(characterData)->getData().c_str(); });
+    return guarded<const char*>(nullptr,
+                                [&] { return asObject<CharacterData>(characterData)->dataText(); });
 }
 
 TESSEL_API unsigned char TESSEL_CALL setData(void* characterData, const char* data) {

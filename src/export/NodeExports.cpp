@@ -14,8 +14,18 @@ TESSEL_API const char* TESSEL_CALL getNodeName(void* node) {
 }
 
 TESSEL_API const char* TESSEL_CALL getNodeValue(void* node) {
-    return guarded<const char*>(nullptr,
-                                [&] { return asObject<Node>(node)->getNodeValue().c_str(); });
+    return guarded<const char*>(nullptr, [&] {
+        Node* object = asObject<Node>(node);
+        // Character data is read where it lies, which may be the document's arena.
+        switch (object->getNodeType()) {
+        case TEXT_NODE:
+        case CDATA_SECTION_NODE:
+        case COMMENT_NODE:
+            return static_cast<CharacterData*>(object)->dataText();
+        default:
+            return object->getNodeValue().c_str();
+        }
+    });
 }
 
 TESSEL_API unsigned char TESSEL_CALL setNodeValue(void* node, const char* value) {
