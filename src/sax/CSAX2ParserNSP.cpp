@@ -23,6 +23,17 @@ void buildQName(std::string& qName, const std::string& prefix, const std::string
     }
 }
 
+// Whether text, which holds no NUL, is name. Short names are compared here, sparing a call.
+bool sameName(const std::string& text, const char* name) noexcept {
+    if (text.size() >= 16)
+        return std::strcmp(text.c_str(), name) == 0;
+    const char* known = text.c_str();
+    std::size_t i = 0;
+    while (known[i] != '\0' && known[i] == name[i])
+        ++i;
+    return known[i] == '\0' && name[i] == '\0';
+}
+
 }  // namespace
 
 CSAX2ParserNSP::CSAX2ParserNSP(const char* encoding) : CSAX2ParserNS(encoding) {}
@@ -78,7 +89,7 @@ void CSAX2ParserNSP::onStartElement(const char* name, const char** attributes) {
     // The guess is checked in full: a slot that took another name fails the comparison.
     SplitName* guess = m_lastStart != nullptr ? m_lastStart->nextStart : nullptr;
     SplitName* found = guess;
-    if (guess == nullptr || std::strcmp(guess->raw.c_str(), name) != 0) {
+    if (guess == nullptr || !sameName(guess->raw, name)) {
         found = &lookUpName(name);
         if (m_lastStart != nullptr)
             m_lastStart->nextStart = found;
