@@ -3,11 +3,13 @@
 
 #include <algorithm>
 #include <climits>
+#include <string_view>
 #include <typeinfo>
 #include <vector>
 
 #include "dom/Attr.h"
 #include "dom/CXMLException.h"
+#include "dom/CharacterData.h"
 #include "dom/Element.h"
 #include "dom/NamePool.h"
 #include "dom/Node.h"
@@ -168,7 +170,9 @@ void CSAXDOMParser::replayToWriter(Node* node) {
             return true;
         }
         if (type == TEXT_NODE) {
-            writeCharacters(n->getNodeValue());
+            // Read in place: the value as a string would have to be made for text still kept in
+            // the document's arena.
+            writeCharacters(static_cast<const CharacterData*>(n)->dataView());
             return false;
         }
         return enterNode(n);
@@ -263,7 +267,7 @@ namespace {
 
 // A run arrives in one call; only text beyond the range of int is cut into several.
 template <typename Deliver>
-void deliverText(const std::string& text, Deliver&& deliver) {
+void deliverText(std::string_view text, Deliver&& deliver) {
     const char* data = text.data();
     std::size_t left = text.size();
     do {
@@ -284,7 +288,7 @@ void CSAXDOMParser::characters(const std::string& text) {
     });
 }
 
-void CSAXDOMParser::writeCharacters(const std::string& text) {
+void CSAXDOMParser::writeCharacters(std::string_view text) {
     deliverText(text, [this](const char* data, int length) {
         m_writer->CXMLWriter2::characters(data, 0, length);
     });

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "sax/CXMLReader.h"
@@ -60,7 +61,7 @@ private:
     void startElement(Node* element);
     void characters(const std::string& text);
     // characters for m_writer, called directly.
-    void writeCharacters(const std::string& text);
+    void writeCharacters(std::string_view text);
 
     bool m_namespaces = true;
     CEntityResolver* m_entityResolver = nullptr;
