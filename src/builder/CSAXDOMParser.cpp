@@ -43,6 +43,12 @@ private:
     const std::vector<const Node*>& m_nodes;
 };
 
+// The data of a text, CDATA or comment node, read in place: the value as a string would have to
+// be made for text still kept in the document's arena.
+std::string_view textOf(const Node* node) {
+    return static_cast<const CharacterData*>(node)->dataView();
+}
+
 // Visits the subtree rooted at node in document order with its own stack of open containers, so
 // depth costs heap, not call stack. enter(n) gives a node's events before its children and says
 // whether they are visited; leave(n) closes such a node once its children are done.
@@ -170,9 +176,7 @@ void CSAXDOMParser::replayToWriter(Node* node) {
             return true;
         }
         if (type == TEXT_NODE) {
-            // Read in place: the value as a string would have to be made for text still kept in
-            // the document's arena.
-            writeCharacters(static_cast<const CharacterData*>(n)->dataView());
+            writeCharacters(textOf(n));
             return false;
         }
         return enterNode(n);
@@ -195,12 +199,12 @@ bool CSAXDOMParser::enterNode(Node* node) {
         startElement(node);
         return true;
     case TEXT_NODE:
-        characters(node->getNodeValue());
+        characters(textOf(node));
         return false;
     case CDATA_SECTION_NODE:
         if (m_lexicalHandler != nullptr)
             m_lexicalHandler->startCDATA();
-        characters(node->getNodeValue());
+        characters(textOf(node));
         if (m_lexicalHandler != nullptr)
             m_lexicalHandler->endCDATA();
         return false;
@@ -210,7 +214,7 @@ bool CSAXDOMParser::enterNode(Node* node) {
         return false;
     case COMMENT_NODE:
         if (m_lexicalHandler != nullptr) {
-            const std::string& text = node->getNodeValue();
+            const std::string_view text = textOf(node);
             m_lexicalHandler->comment(text.data(), 0, static_cast<int>(text.size()));
         }
         return false;
@@ -280,7 +284,7 @@ void deliverText(std::string_view text, Deliver&& deliver) {
 
 }  // namespace
 
-void CSAXDOMParser::characters(const std::string& text) {
+void CSAXDOMParser::characters(std::string_view text) {
     if (m_contentHandler == nullptr)
         return;
     deliverText(text, [this](const char* data, int length) {

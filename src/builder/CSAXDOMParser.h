@@ -59,7 +59,7 @@ private:
     bool enterNode(Node* node);
     void leaveNode(Node* node);
     void startElement(Node* element);
-    void characters(const std::string& text);
+    void characters(std::string_view text);
     // characters for m_writer, called directly.
     void writeCharacters(std::string_view text);
 
