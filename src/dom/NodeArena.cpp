@@ -111,8 +111,7 @@ NodeArena::Block* NodeArena::newBlock(std::size_t size, bool& mapped) {
     return static_cast<Block*>(::operator new(size));
 }
 
-void* NodeArena::carve(std::size_t total) {
-    // The rest of the full block is left unused: at most one node's worth per block.
+char* NodeArena::addBlock(char*& end) {
     const std::size_t size = m_nextBlockSize;
     bool mapped = false;
     Block* block = newBlock(size, mapped);
@@ -123,23 +122,30 @@ void* NodeArena::carve(std::size_t total) {
         m_nextBlockSize *= 2;
     else
         m_nextBlockSize = kMappedBlock;
-    char* start = reinterpret_cast<char*>(block) + kBlockHeader;
+    end = reinterpret_cast<char*>(block) + size;
+    return reinterpret_cast<char*>(block) + kBlockHeader;
+}
+
+void* NodeArena::carve(std::size_t total) {
+    // The rest of the full block is left unused: at most one node's worth per block.
+    char* start = addBlock(m_end);
     m_next = start + total;
-    m_end = reinterpret_cast<char*>(block) + size;
     return start;
 }
 
 char* NodeArena::allocateBytes(std::size_t size) {
+    // Bytes have blocks of their own: the nodes stay close together, which keeps walks over
+    // them, the release of the tree above all, from stepping over the text.
     const std::size_t total = (size + kGrain - 1) & ~(kGrain - 1);
-    if (static_cast<std::size_t>(m_end - m_next) >= total) {
-        char* bytes = m_next;
-        m_next += total;
-        return bytes;
+    if (static_cast<std::size_t>(m_bytesEnd - m_bytesNext) < total) {
+        // Only what fits a fresh block well; the rest of the current block is given up.
+        if (total > m_nextBlockSize / 4)
+            return nullptr;
+        m_bytesNext = addBlock(m_bytesEnd);
     }
-    // Only what fits a fresh block well; the rest of the current block is given up.
-    if (total > m_nextBlockSize / 4)
-        return nullptr;
-    return static_cast<char*>(carve(total));
+    char* bytes = m_bytesNext;
+    m_bytesNext += total;
+    return bytes;
 }
 
 void NodeArena::detach() noexcept {

@@ -91,6 +91,7 @@ private:
 
     ~NodeArena();
     void* carve(std::size_t total);
+    char* addBlock(char*& end);  // the first usable byte of a new block
 
     static constexpr std::size_t kGrain = 8;
     static constexpr std::size_t kLargest = 512;  // bigger ones go to the heap
@@ -105,6 +106,8 @@ private:
     FreeSlot* m_free[kLargest / kGrain + 1] = {};
     char* m_next = nullptr;  // unused part of the newest block
     char* m_end = nullptr;
+    char* m_bytesNext = nullptr;  // the same for node data
+    char* m_bytesEnd = nullptr;
     Block* m_blocks = nullptr;
     std::size_t m_nextBlockSize = kFirstBlock;
     std::size_t m_live = 0;  // slots handed out and not given back
