@@ -21,7 +21,7 @@ TESSEL_API void* TESSEL_CALL CreateDocument2(const char* xmlText, int32_t namePo
         if (xmlText == nullptr)
             return static_cast<void*>(nullptr);
         // Read in place: no host code runs during the load, so the text cannot change.
-        MemoryStream stream(xmlText);
+        TextStream stream(xmlText);
         CInputSource source(&stream);
         DOMBuilder builder;
         return handleOf(builder.parse(source, namePoolSize));
