@@ -20,10 +20,10 @@ const char* orAbsent(const std::string* text) noexcept {
 }  // namespace
 
 const char* CProcessor::run(const char* ch, int start, int length) {
-    if (ch == nullptr || length <= 0)
-        m_run.clear();
-    else
-        m_run.assign(ch + start, static_cast<std::size_t>(length));
+    // clear and append: cheaper than assign, which allows for a source inside the string.
+    m_run.clear();
+    if (ch != nullptr && length > 0)
+        m_run.append(ch + start, static_cast<std::size_t>(length));
     return m_run.c_str();
 }
 

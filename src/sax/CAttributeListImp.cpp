@@ -50,7 +50,8 @@ void CAttributeListImp::appendAttribute(std::string_view name, std::string_view 
     Record& record = m_records[m_length];
     assignText(record.name, name);
     assignText(record.value, value);
-    assignText(record.type, type);
+    if (std::string_view(record.type) != type)  // nearly always "CDATA" again
+        assignText(record.type, type);
     ++m_length;
 }
 
