@@ -332,11 +332,11 @@ void DOMBuilder::startElement(const std::string& uri, const std::string&, const 
     }
     Element* element = new (m_document) Element(m_document, elementName);
     Owned<Node> made(element);
-    const int count = list.getLength();
+    const int count = list.size();
     for (int i = 0; i < count; ++i) {
         const NameEntry* name =
             internKeyedName(list.keyAt(i), list.uriAt(i), list.localNameAt(i), list.qNameAt(i));
-        Attr* attribute = list.isSpecified(i)
+        Attr* attribute = list.specifiedAt(i)
                               ? new (m_document) Attr(m_document, name, list.valueAt(i))
                               : new (m_document) UnspecAttr(m_document, name, list.valueAt(i));
         Owned<Node> attributeMade(attribute);

@@ -56,6 +56,9 @@ public:
     void setElementKey(std::uint64_t key) noexcept { m_elementKey = key; }
     std::uint64_t elementKey() const noexcept { return m_elementKey; }
     std::uint64_t keyAt(int index) const { return m_records[index].key; }
+    // getLength and isSpecified without a virtual call.
+    int size() const noexcept { return static_cast<int>(m_length); }
+    bool specifiedAt(int index) const { return m_records[index].specified; }
     // Borrowed views of a record, valid until the list changes; no copies.
     const std::string& uriAt(int index) const { return m_records[index].uri; }
     const std::string& localNameAt(int index) const { return m_records[index].localName; }
