@@ -76,9 +76,7 @@ void CAttributesImpl::addAttribute(const std::string& uri, const std::string& lo
 void CAttributesImpl::appendAttribute(std::string_view uri, std::string_view localName,
                                       std::string_view qName, std::string_view type,
                                       std::string_view value, bool specified) {
-    if (m_length == m_records.size())
-        m_records.emplace_back();
-    Record& record = m_records[m_length];
+    Record& record = nextRecord();
     assignText(record.localName, localName);
     assignText(record.uri, uri);
     assignText(record.qName, qName);
@@ -92,9 +90,7 @@ void CAttributesImpl::appendAttribute(std::string_view uri, std::string_view loc
 void CAttributesImpl::appendNamedAttribute(std::uint64_t key, std::string_view uri,
                                            std::string_view localName, std::string_view qName,
                                            std::string_view value, bool specified) {
-    if (m_length == m_records.size())
-        m_records.emplace_back();
-    Record& record = m_records[m_length];
+    Record& record = nextRecord();
     if (record.key != key) {
         assignText(record.localName, localName);
         assignText(record.uri, uri);

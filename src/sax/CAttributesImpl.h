@@ -76,6 +76,12 @@ private:
         std::uint64_t key = 0;
     };
 
+    // The record after the last, storage kept from earlier use when there is some.
+    Record& nextRecord() {
+        if (m_length == m_records.size())
+            m_records.emplace_back();
+        return m_records[m_length];
+    }
     int findName(const std::string& uri, const std::string& localName) const;
     int findQName(const std::string& qName) const;
 

@@ -348,13 +348,7 @@ bool CXMLWriter2::openPlainElement(const std::string& uri, const std::string& lo
         if (!attributes.uri(i).empty() || isXMLNSName(attributes.qName(i)))
             return false;
     }
-    checkRootElement();
-    closeStartTag();
-    indentStep();
-    ++m_depth;
-    ++m_elementCount;
-    if (m_openElements == m_elementStack.size())
-        m_elementStack.emplace_back();
+    enterElement();
     m_namespaces.pushContext();
     // No nsN prefix is bound here, so the element hands its parent's hint on.
     const int freshHint = m_openElements > 0 ? m_elementStack[m_openElements - 1].freshHint : 1;
@@ -394,13 +388,7 @@ template <typename Attributes>
 void CXMLWriter2::openElement(const std::string& uri, const std::string& localName,
                               const std::string& qName, const Attributes& attributes,
                               bool stableNames) {
-    checkRootElement();
-    closeStartTag();
-    indentStep();
-    ++m_depth;
-    ++m_elementCount;
-    if (m_openElements == m_elementStack.size())
-        m_elementStack.emplace_back();
+    enterElement();
     OpenElement& record = m_elementStack[m_openElements];
     const std::string& tag =
         writeStartTag(uri, localName, qName, attributes, false, record.tagName);

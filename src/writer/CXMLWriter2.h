@@ -258,6 +258,17 @@ private:
     void emitEscaped(const char* data, std::size_t length, const std::uint8_t* table);
     void emitCDATAText(const char* data, std::size_t length);
     void emitByteOrderMark();
+    // What every start tag does first: the root check, the pending tag closed, the indent, a
+    // record for the element.
+    void enterElement() {
+        checkRootElement();
+        closeStartTag();
+        indentStep();
+        ++m_depth;
+        ++m_elementCount;
+        if (m_openElements == m_elementStack.size())
+            m_elementStack.emplace_back();
+    }
     void closeStartTag() {
         if (m_startTagOpen) {
             emitLiteral(">");
