@@ -69,8 +69,20 @@ int CSAXParserBase::getLineNumber() const { return CXMLParserBase::getLineNumber
 int CSAXParserBase::getColumnNumber() const { return CXMLParserBase::getColumnNumber(); }
 
 void CSAXParserBase::onStartElement(const char* name, const char** attributes) {
-    if (m_documentHandler == nullptr)
-        return;
+    if (m_expatContentHandler != nullptr)
+        m_expatContentHandler->startTag(name, attributes);
+    else if (m_documentHandler != nullptr)
+        reportStartElement(name, attributes);
+}
+
+void CSAXParserBase::onEndElement(const char* name) {
+    if (m_expatContentHandler != nullptr)
+        m_expatContentHandler->endTag(name);
+    else if (m_documentHandler != nullptr)
+        reportEndElement(name);
+}
+
+void CSAXParserBase::reportStartElement(const char* name, const char** attributes) {
     CAttributeListImp& list = m_attributes;
     list.clear();
     for (const char** a = attributes; a[0] != nullptr; a += 2)
@@ -79,14 +91,14 @@ void CSAXParserBase::onStartElement(const char* name, const char** attributes) {
              [&](const std::string& text) { m_documentHandler->startElement(text, list); });
 }
 
-void CSAXParserBase::onEndElement(const char* name) {
-    if (m_documentHandler == nullptr)
-        return;
+void CSAXParserBase::reportEndElement(const char* name) {
     withName(name, m_name, [&](const std::string& text) { m_documentHandler->endElement(text); });
 }
 
 void CSAXParserBase::onCharacterData(const char* text, int length) {
-    if (m_documentHandler != nullptr)
+    if (m_expatContentHandler != nullptr)
+        m_expatContentHandler->characterData(text, length);
+    else if (m_documentHandler != nullptr)
         m_documentHandler->characters(text, 0, length);
 }
 
@@ -143,12 +155,16 @@ void CSAXParserBase::onEndCdataSection() {
 }
 
 void CSAXParserBase::onStartNamespaceDecl(const char* prefix, const char* uri) {
-    if (m_namespaceHandler != nullptr)
+    if (m_expatContentHandler != nullptr)
+        m_expatContentHandler->startNamespace(prefix, uri);
+    else if (m_namespaceHandler != nullptr)
         m_namespaceHandler->startPrefixMapping(orEmpty(prefix), orEmpty(uri));
 }
 
 void CSAXParserBase::onEndNamespaceDecl(const char* prefix) {
-    if (m_namespaceHandler != nullptr)
+    if (m_expatContentHandler != nullptr)
+        m_expatContentHandler->endNamespace(prefix);
+    else if (m_namespaceHandler != nullptr)
         m_namespaceHandler->endPrefixMapping(orEmpty(prefix));
 }
 

@@ -18,6 +18,20 @@ class CInputSource;
 class CLexicalHandler;
 class CNamespaceHandler;
 
+// Takes the element, text and namespace events in expat's own form, before any string or
+// attribute list is made of them, for a receiver that passes expat's texts straight on. Texts are
+// valid only during the call; the text of characterData is not NUL-terminated, attributes are
+// name/value pairs up to a null name, and an absent prefix or URI is a null pointer.
+class CExpatContentHandler {
+public:
+    virtual void startTag(const char* name, const char** attributes) = 0;
+    virtual void endTag(const char* name) = 0;
+    virtual void characterData(const char* text, int length) = 0;
+    virtual void startNamespace(const char* prefix, const char* uri) = 0;
+    virtual void endNamespace(const char* prefix) = 0;
+    virtual ~CExpatContentHandler() = default;
+};
+
 // The SAX1 side of the expat binding: calls the installed handlers from the hooks, serves as
 // locator, resolves external entities and reports expat errors as CSAXParseException (to the
 // error handler when there is one, else thrown). All handlers are borrowed; null means none.
@@ -59,12 +73,19 @@ public:
     void setLexicalHandler(CLexicalHandler* handler) { m_lexicalHandler = handler; }
     void setNamespaceHandler(CNamespaceHandler* handler) { m_namespaceHandler = handler; }
     void setDefaultHandler(CDefaultHandler* handler) { m_defaultHandler = handler; }
+    // While one is set, it takes the tags and character data in place of the document handler
+    // and the namespace declarations in place of the namespace handler.
+    void setExpatContentHandler(CExpatContentHandler* handler) { m_expatContentHandler = handler; }
     // Borrowed for the parse; reported by the locator and in parse exceptions.
     void setInputSource(CInputSource* source) { m_inputSource = source; }
     void setExternalEntities(bool enabled) { m_externalEntities = enabled; }
 
 private:
     void parseDocument(std::istream& stream, bool characterStream);
+    // The document handler's tag events, kept out of line so that the hooks stay small when an
+    // expat content handler takes the tags.
+    [[gnu::noinline]] void reportStartElement(const char* name, const char** attributes);
+    [[gnu::noinline]] void reportEndElement(const char* name);
 
     CEntityResolver* m_entityResolver = nullptr;
     CDTDHandler* m_dtdHandler = nullptr;
@@ -73,6 +94,7 @@ private:
     CLexicalHandler* m_lexicalHandler = nullptr;
     CNamespaceHandler* m_namespaceHandler = nullptr;
     CDefaultHandler* m_defaultHandler = nullptr;
+    CExpatContentHandler* m_expatContentHandler = nullptr;
     CInputSource* m_inputSource = nullptr;
     bool m_externalEntities = true;
     // Refilled for every tag: handlers see them only during their call, and reusing them keeps
