@@ -1,6 +1,8 @@
 // export/CProcessor.cpp
 #include "export/CProcessor.h"
 
+#include <algorithm>
+#include <cstring>
 #include <typeinfo>
 
 #include "sax/CAttributeListImp.h"
@@ -12,19 +14,34 @@ namespace {
 
 // The text the host receives for an identifier the declaration leaves out.
 const char kAbsent[] = "(null)";
+// The type the parser gives every attribute, whatever the declarations say.
+const char kCdata[] = "CDATA";
 
 const char* orAbsent(const std::string* text) noexcept {
     return text != nullptr ? text->c_str() : kAbsent;
 }
 
+// An absent namespace prefix or URI reaches the host as an empty text.
+const char* orEmpty(const char* text) noexcept { return text != nullptr ? text : ""; }
+
 }  // namespace
 
 const char* CProcessor::run(const char* ch, int start, int length) {
-    // clear and append: cheaper than assign, which allows for a source inside the string.
-    m_run.clear();
-    if (ch != nullptr && length > 0)
-        m_run.append(ch + start, static_cast<std::size_t>(length));
-    return m_run.c_str();
+    const std::size_t size = ch != nullptr && length > 0 ? static_cast<std::size_t>(length) : 0;
+    if (size >= m_runCapacity)
+        growRun(size + 1);
+    char* copy = m_run.get();
+    if (size > 0)
+        std::memcpy(copy, ch + start, size);
+    copy[size] = '\0';
+    return copy;
+}
+
+void CProcessor::growRun(std::size_t capacity) {
+    // Geometric, so a document of ever longer runs is not reallocated for every run.
+    capacity = std::max({capacity, 2 * m_runCapacity, std::size_t{256}});
+    m_run.reset(new char[capacity]);
+    m_runCapacity = capacity;
 }
 
 CInputSource* CProcessor::resolveEntity(const std::string*, const std::string&) {
@@ -84,6 +101,36 @@ void CProcessor::startElement(const std::string& name, const CAttributeList& att
         const std::string value = attributes.getValue(i);
         table().attribute(self(), attrName.c_str(), type.c_str(), value.c_str());
     }
+}
+
+void CProcessor::startTag(const char* name, const char** attributes) {
+    // The same calls as startElement with the parser's own list, minus the copies.
+    if (table().startElement != nullptr)
+        table().startElement(self(), name);
+    if (attributes[0] == nullptr || table().attribute == nullptr)
+        return;
+    for (const char** a = attributes; a[0] != nullptr; a += 2)
+        table().attribute(self(), a[0], kCdata, a[1]);
+}
+
+void CProcessor::endTag(const char* name) {
+    if (table().endElement != nullptr)
+        table().endElement(self(), name);
+}
+
+void CProcessor::characterData(const char* text, int length) {
+    if (table().characters != nullptr)
+        table().characters(self(), run(text, 0, length));
+}
+
+void CProcessor::startNamespace(const char* prefix, const char* uri) {
+    if (table().startPrefixMapping != nullptr)
+        table().startPrefixMapping(self(), orEmpty(prefix), orEmpty(uri));
+}
+
+void CProcessor::endNamespace(const char* prefix) {
+    if (table().endPrefixMapping != nullptr)
+        table().endPrefixMapping(self(), orEmpty(prefix));
 }
 
 void CProcessor::endElement(const std::string& name) {

@@ -1,19 +1,27 @@
 // export/CProcessor.h
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <string>
 
 #include "sax/CHandlerBase.h"
 #include "sax/CLexicalHandler.h"
 #include "sax/CNamespaceHandler.h"
+#include "sax/CSAXParserBase.h"
 #include "tesselxml.h"
 
 namespace Tessel::XML {
 
 // The bridge from the SAX1 parser to the host's callback table: every handler operation
 // becomes one call of one table entry, with NUL-terminated UTF-8 texts that live only during
-// that call. The callback object belongs to the host and is not owned here.
-class CProcessor : public CHandlerBase, public CLexicalHandler, public CNamespaceHandler {
+// that call. The callback object belongs to the host and is not owned here. Installed as the
+// parser's expat content handler too, it hands tags, attributes and namespace declarations on in
+// expat's own texts, which are NUL-terminated already, so nothing is copied for them.
+class CProcessor : public CHandlerBase,
+                   public CLexicalHandler,
+                   public CNamespaceHandler,
+                   public CExpatContentHandler {
 public:
     // callbacks must stay valid while a parse runs; an entry left null is skipped.
     explicit CProcessor(const CSAXCallbacks* callbacks) noexcept : m_callbacks(callbacks) {}
@@ -51,15 +59,24 @@ public:
     void startPrefixMapping(const std::string& prefix, const std::string& uri) override;
     void endPrefixMapping(const std::string& prefix) override;
 
+    void startTag(const char* name, const char** attributes) override;
+    void endTag(const char* name) override;
+    void characterData(const char* text, int length) override;
+    void startNamespace(const char* prefix, const char* uri) override;
+    void endNamespace(const char* prefix) override;
+
 private:
     const CSAXCallbackTable& table() const noexcept { return *m_callbacks->table; }
     void* self() const noexcept { return const_cast<CSAXCallbacks*>(m_callbacks); }
     // A character run carries no terminating NUL, so the host gets a copy of exactly its bytes.
     const char* run(const char* ch, int start, int length);
+    // Out of line: it runs a few times a document, run for every run of text.
+    [[gnu::noinline]] void growRun(std::size_t capacity);
 
     const CSAXCallbacks* m_callbacks;
     // The NUL-terminated copy of the current character run; kept so its storage is reused.
-    std::string m_run;
+    std::unique_ptr<char[]> m_run;
+    std::size_t m_runCapacity = 0;
 };
 
 }  // namespace Tessel::XML

@@ -35,6 +35,7 @@ unsigned char stream(const CSAXCallbacks* host, Input&& input) {
     parser.setErrorHandler(&processor);
     parser.setLexicalHandler(&processor);
     parser.setNamespaceHandler(&processor);
+    parser.getParserBase().setExpatContentHandler(&processor);
     parser.setFeature(SAXIdentifiers::kNamespaces, true);
     input(parser);
     return flag(true);

@@ -31,6 +31,10 @@ const StreamCase kStreamCases[] = {
      {"startPrefixMapping(,u)", "startPrefixMapping(q,v)", "startElement(ue)",
       "attribute(va,CDATA,1)", "attribute(b,CDATA,2)", "endElement(ue)", "endPrefixMapping(q)",
       "endPrefixMapping()"}},
+    {"DefaultNamespaceUndeclared",
+     "<a xmlns='u'><b xmlns=''/></a>",
+     {"startPrefixMapping(,u)", "startElement(ua)", "startPrefixMapping(,)", "startElement(b)",
+      "endElement(b)", "endPrefixMapping()", "endElement(ua)", "endPrefixMapping()"}},
     {"RunsEndAtMarkup",
      "<a>xy<b/>z</a>",
      {"startElement(a)", "characters(xy)", "startElement(b)", "endElement(b)", "characters(z)",
@@ -67,6 +71,27 @@ TEST_P(StreamString, DeliversTheEntriesInOrder) {
 
 INSTANTIATE_TEST_SUITE_P(Documents, StreamString, ::testing::ValuesIn(kStreamCases),
                          [](const auto& c) { return std::string(c.param.label); });
+
+// Names and runs of any length, a long run before a short one included: every text ends after
+// its own last byte.
+TEST(StreamString, LongAndShortTextsEachEndWhereTheyShould) {
+    const std::string name(40, 'n'), value(300, 'v'), longRun(1000, 'x');
+    const std::string xml =
+        "<" + name + " " + name + "='" + value + "'>" + longRun + "<b/>y</" + name + ">";
+    const auto streamed = streamString(xml.c_str());
+    EXPECT_TRUE(streamed.result);
+    const Events expected = {"setDocumentLocator(,)",
+                             "startDocument",
+                             "startElement(" + name + ")",
+                             "attribute(" + name + ",CDATA," + value + ")",
+                             "characters(" + longRun + ")",
+                             "startElement(b)",
+                             "endElement(b)",
+                             "characters(y)",
+                             "endElement(" + name + ")",
+                             "endDocument"};
+    EXPECT_EQ(streamed.events, expected);
+}
 
 TEST(StreamErrors, RepeatedOncePerChunkAndForTheFinalCall) {
     // 10,000 bytes: three chunks of at most 4096 and the final call.
