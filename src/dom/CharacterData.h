@@ -50,14 +50,21 @@ public:
     const char* dataText() const noexcept {
         return m_textInArena ? m_storage.arena.text : m_storage.string.c_str();
     }
+    // The data is in the arena or inside the node: nothing that its destructor would free.
+    // A string with room for fewer than 16 bytes keeps them inside itself in every library.
+    bool holdsOnlyArenaMemory() const noexcept {
+        return m_textInArena || m_storage.string.capacity() < 16;
+    }
 
 protected:
     CharacterData(Document* ownerDocument, std::string data) : SimpleNode(ownerDocument) {
         new (&m_storage.string) std::string(std::move(data));
+        m_shape = kCharacterDataShape;
     }
     CharacterData(Document* ownerDocument, ArenaText data) noexcept : SimpleNode(ownerDocument) {
         m_storage.arena = data;
         m_textInArena = true;
+        m_shape = kCharacterDataShape;
     }
 
     void checkOffset(std::uint32_t offset) const;

@@ -75,7 +75,9 @@ private:
 };
 
 Element::Element(Document* ownerDocument, const NameEntry* name) noexcept
-    : ContainerNode(ownerDocument), m_name(name) {}
+    : ContainerNode(ownerDocument), m_name(name) {
+    m_shape = kElementShape;
+}
 
 Element::~Element() {
     m_index.reset();

@@ -62,6 +62,12 @@ public:
     // when they do not fit a block. Throws std::bad_alloc.
     char* allocateBytes(std::size_t size);
 
+    // Whether p, from allocate, lives in an arena whose document is gone.
+    static bool inDetachedArena(const void* p) noexcept {
+        const NodeArena* arena = (static_cast<const Header*>(p) - 1)->arena;
+        return arena != nullptr && arena->m_detached;
+    }
+
     // The document is gone; the arena frees itself when nothing of it is in use any more.
     void detach() noexcept;
 

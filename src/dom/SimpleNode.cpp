@@ -73,12 +73,24 @@ SimpleNode::~SimpleNode() {
 }
 
 void SimpleNode::releaseUnlinked(SimpleNode* node) noexcept {
-    if (node->countReferences() == 1 &&
-        (!node->m_container || static_cast<ContainerNode*>(node)->firstLink() == nullptr)) {
-        delete node;  // its destructor releases its attributes at most: one level deeper
+    if (node->countReferences() != 1 ||
+        (node->m_container && static_cast<ContainerNode*>(node)->firstLink() != nullptr)) {
+        node->release();
         return;
     }
-    node->release();
+    // When the document is gone its arena goes as a whole, so a node that holds nothing
+    // outside the arena, no attribute, no index, no listener and no text of its own on the
+    // heap, needs no destructor: its memory simply stays with the arena.
+    const bool holdsNothingElse =
+        !node->m_hasListeners &&
+        ((node->m_shape == kElementShape && static_cast<Element*>(node)->holdsOnlyArenaMemory()) ||
+         (node->m_shape == kCharacterDataShape &&
+          static_cast<CharacterData*>(node)->holdsOnlyArenaMemory()));
+    if (holdsNothingElse && NodeArena::inDetachedArena(node)) {
+        NodeArena::abandon(node);
+        return;
+    }
+    delete node;  // its destructor releases its attributes at most: one level deeper
 }
 
 EventListenerList* SimpleNode::listeners() const {

@@ -1,6 +1,7 @@
 // dom/SimpleNode.h
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -116,6 +117,9 @@ protected:
     // For character data: whether the data is still the copy the builder put into the
     // document's arena. Kept here, where the padding has room for it.
     mutable bool m_textInArena = false;
+    // Which of the kinds that releaseUnlinked can drop without their destructor this is.
+    enum Shape : std::uint8_t { kOtherShape, kElementShape, kCharacterDataShape };
+    Shape m_shape = kOtherShape;
 
 private:
     ContainerNode* m_parentNode = nullptr;  // for an attribute: its owner element
