@@ -9,7 +9,9 @@
 namespace Tessel::XML {
 
 Attr::Attr(Document* ownerDocument, const NameEntry* name, std::string value)
-    : SimpleNode(ownerDocument), m_name(name), m_value(std::move(value)) {}
+    : SimpleNode(ownerDocument), m_name(name), m_value(std::move(value)) {
+    m_shape = kAttrShape;
+}
 
 const std::string& Attr::getNodeName() const { return m_name->qualifiedName; }
 

@@ -36,6 +36,8 @@ public:
     virtual void setValue(const std::string& value);
     virtual Element* getOwnerElement() const;
 
+    // A value kept inside the string: nothing that the destructor would free.
+    bool holdsOnlyArenaMemory() const noexcept { return m_value.capacity() < 16; }
     const NameEntry* getNameEntry() const noexcept { return m_name; }
 
 private:

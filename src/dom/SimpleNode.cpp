@@ -85,7 +85,8 @@ void SimpleNode::releaseUnlinked(SimpleNode* node) noexcept {
         !node->m_hasListeners &&
         ((node->m_shape == kElementShape && static_cast<Element*>(node)->holdsOnlyArenaMemory()) ||
          (node->m_shape == kCharacterDataShape &&
-          static_cast<CharacterData*>(node)->holdsOnlyArenaMemory()));
+          static_cast<CharacterData*>(node)->holdsOnlyArenaMemory()) ||
+         (node->m_shape == kAttrShape && static_cast<Attr*>(node)->holdsOnlyArenaMemory()));
     if (holdsNothingElse && NodeArena::inDetachedArena(node)) {
         NodeArena::abandon(node);
         return;

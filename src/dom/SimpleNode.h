@@ -118,7 +118,7 @@ protected:
     // document's arena. Kept here, where the padding has room for it.
     mutable bool m_textInArena = false;
     // Which of the kinds that releaseUnlinked can drop without their destructor this is.
-    enum Shape : std::uint8_t { kOtherShape, kElementShape, kCharacterDataShape };
+    enum Shape : std::uint8_t { kOtherShape, kElementShape, kCharacterDataShape, kAttrShape };
     Shape m_shape = kOtherShape;
 
 private:
