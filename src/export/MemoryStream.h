@@ -3,7 +3,8 @@
 
 #include <cstring>
 #include <istream>
-#include <streambuf>
+
+#include "sax/MemoryStreamBuf.h"
 
 namespace Tessel::XML::exports {
 
@@ -15,11 +16,18 @@ public:
     }
 
 private:
-    class Buffer : public std::streambuf {
+    class Buffer : public MemoryStreamBuf {
     public:
         Buffer(const char* data, std::size_t size) {
             char* begin = const_cast<char*>(data);  // a get area is only read
             setg(begin, begin, begin + size);
+        }
+        std::size_t take(const char*& data, std::size_t max) override {
+            const auto left = static_cast<std::size_t>(egptr() - gptr());
+            const std::size_t length = left < max ? left : max;
+            data = gptr();
+            gbump(static_cast<int>(length));
+            return length;
         }
     };
     Buffer m_buffer;
@@ -35,9 +43,22 @@ public:
     }
 
 private:
-    class Buffer : public std::streambuf {
+    class Buffer : public MemoryStreamBuf {
     public:
         explicit Buffer(const char* text) : m_rest(text) {}
+
+        std::size_t take(const char*& data, std::size_t max) override {
+            // What an earlier read left in the get area comes first; the text is one piece, so
+            // the rest follows on directly.
+            if (gptr() < egptr()) {
+                m_rest = gptr();
+                setg(nullptr, nullptr, nullptr);
+            }
+            const std::size_t length = strnlen(m_rest, max);
+            data = m_rest;
+            m_rest += length;
+            return length;
+        }
 
     protected:
         int_type underflow() override {

@@ -5,6 +5,7 @@
 
 #include "sax/CEntityResolverImp.h"
 #include "sax/CInputSource.h"
+#include "sax/MemoryStreamBuf.h"
 
 namespace Tessel::XML {
 
@@ -192,6 +193,16 @@ void CXMLParserBase::parseLoop(XML_Parser parser, std::istream& stream, char* bu
             chunkByChunk = false;
         }
     };
+
+    // Bytes already in memory are parsed where they lie, in the chunks reading would give.
+    if (auto* memory = dynamic_cast<MemoryStreamBuf*>(stream.rdbuf())) {
+        const char* data = nullptr;
+        std::size_t length;
+        while ((length = memory->take(data, kChunkSize)) != 0)
+            feed(data, static_cast<int>(length), 0);
+        feed(buffer, 0, 1);
+        return;
+    }
 
     stream.read(buffer, kChunkSize);
     int n = static_cast<int>(stream.gcount());
