@@ -6,9 +6,10 @@
 
 namespace Tessel::XML {
 
-// The memory of one document's nodes. Nodes are carved from large blocks and recycled through
-// lists sorted by size, so building a tree costs no allocator call per node and destroying it
-// no free per node; the blocks go back together once the document and its last node are gone.
+// The memory of one document's nodes and of the text loaded into them. Nodes are carved from
+// large blocks and recycled through lists sorted by size, so building a tree costs no allocator
+// call per node and destroying it no free per node; the blocks go back together once the
+// document and its last node are gone.
 // A node may outlive its document's destruction (it is destroyed after the document in the
 // same release, or it was imported into another document): the arena waits for it.
 class NodeArena {
@@ -54,8 +55,8 @@ public:
         list = slot;
         arena->dropOne();
     }
-    // Gives back memory whose size is not known (a constructor failed); the arena keeps it
-    // until it is freed as a whole.
+    // Gives back memory without putting it on a free list, as when its size is not known (a
+    // constructor failed) or its document is gone; the arena keeps it until it goes as a whole.
     static void abandon(void* p) noexcept;
 
     // size bytes that live as long as the arena, for data of a node that lives in it; null
