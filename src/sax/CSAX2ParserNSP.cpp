@@ -122,6 +122,17 @@ void CSAX2ParserNSP::createParser() {
     m_open.clear();  // what an aborted parse left open
     m_lastStart = nullptr;
     CSAX2ParserNS::createParser();
+    XML_SetElementHandler(expatParser(), &expatStartElement, &expatEndElement);
+}
+
+void CSAX2ParserNSP::expatStartElement(void* userData, const char* name, const char** attributes) {
+    auto* self = static_cast<CSAX2ParserNSP*>(static_cast<CXMLParserBase*>(userData));
+    self->dispatch([&] { self->CSAX2ParserNSP::onStartElement(name, attributes); });
+}
+
+void CSAX2ParserNSP::expatEndElement(void* userData, const char* name) {
+    auto* self = static_cast<CSAX2ParserNSP*>(static_cast<CXMLParserBase*>(userData));
+    self->dispatch([&] { self->CSAX2ParserNSP::onEndElement(name); });
 }
 
 void CSAX2ParserNSP::onStartNamespaceDecl(const char* prefix, const char* uri) {

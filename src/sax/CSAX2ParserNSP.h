@@ -35,6 +35,10 @@ private:
                                                         : rebuildAttributeQName(name);
     }
     const std::string& rebuildElementQName(SplitName& name);
+    // The element callbacks, set on the expat parser in place of the general ones: the same
+    // hooks without the virtual step.
+    static void expatStartElement(void* userData, const char* name, const char** attributes);
+    static void expatEndElement(void* userData, const char* name);
     const std::string& rebuildAttributeQName(SplitName& name);
 
     CNamespaceSupport m_namespaces;

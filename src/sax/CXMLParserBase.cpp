@@ -111,21 +111,6 @@ struct EntityParserHolder {
 }  // namespace
 
 template <typename Hook>
-void CXMLParserBase::dispatch(Hook&& hook) noexcept {
-    // expat may still deliver a callback or two after XML_StopParser; a handler that threw must
-    // see nothing more.
-    if (m_pending)
-        return;
-    try {
-        hook();
-    } catch (...) {
-        m_pending = std::current_exception();
-        if (m_activeParser != nullptr)
-            XML_StopParser(m_activeParser, XML_FALSE);
-    }
-}
-
-template <typename Hook>
 int CXMLParserBase::dispatchInt(Hook&& hook) noexcept {
     int result = 0;
     dispatch([&] { result = hook(); });

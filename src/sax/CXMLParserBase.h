@@ -118,10 +118,26 @@ protected:
     static constexpr int kMaxEntityDepth = 64;
     bool entityDepthExceeded() const { return m_entityDepth >= kMaxEntityDepth; }
 
-private:
-    // Called from the expat callbacks: runs one hook unless an earlier hook threw.
+    // Called from the expat callbacks: runs one hook unless an earlier hook threw; a hook that
+    // throws stops the parse, and its exception comes out of it afterwards.
     template <typename Hook>
-    void dispatch(Hook&& hook) noexcept;
+    void dispatch(Hook&& hook) noexcept {
+        // expat may still deliver a callback or two after XML_StopParser; a handler that threw
+        // must see nothing more.
+        if (m_pending)
+            return;
+        try {
+            hook();
+        } catch (...) {
+            m_pending = std::current_exception();
+            if (m_activeParser != nullptr)
+                XML_StopParser(m_activeParser, XML_FALSE);
+        }
+    }
+    // The expat parser of the document, null outside a parse.
+    XML_Parser expatParser() const noexcept { return m_parser; }
+
+private:
     template <typename Hook>
     int dispatchInt(Hook&& hook) noexcept;
     void parseLoop(XML_Parser parser, std::istream& stream, char* buffer);
