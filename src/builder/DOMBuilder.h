@@ -24,7 +24,8 @@ struct NameEntry;
 // Builds a Document from the events of its embedded SAX2 reader, which it configures for
 // namespaces with prefixes. Features carry short names of their own ("namespaces",
 // "white-space-in-element-content", ...). The builder holds no reference on any document.
-class DOMBuilder : public CDTDHandler, public CContentHandler, public CLexicalHandler {
+// The content handler comes first: its calls, one or more per node, then need no adjusting step.
+class DOMBuilder : public CContentHandler, public CDTDHandler, public CLexicalHandler {
 public:
     DOMBuilder();
     DOMBuilder(const DOMBuilder&) = delete;
