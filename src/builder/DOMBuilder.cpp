@@ -286,16 +286,25 @@ const NameEntry* DOMBuilder::internName(const std::string& uri, std::string_view
     return slot.entry;
 }
 
+const NameEntry* DOMBuilder::knownName(std::uint64_t key) const noexcept {
+    if (key == 0)
+        return nullptr;
+    const KeyedName& slot = m_keyedNames[key % kKeySlots];
+    return slot.key == key ? slot.entry : nullptr;
+}
+
+void DOMBuilder::rememberName(std::uint64_t key, const NameEntry* entry) noexcept {
+    if (key != 0)
+        m_keyedNames[key % kKeySlots] = KeyedName{key, entry};
+}
+
 const NameEntry* DOMBuilder::internKeyedName(std::uint64_t key, const std::string& uri,
                                              std::string_view localName, const std::string& qName) {
-    if (key == 0)
-        return internName(uri, localName, qName);
-    KeyedName& slot = m_keyedNames[key % kKeySlots];
-    if (slot.key != key) {
-        slot.entry = internName(uri, localName, qName);
-        slot.key = key;
-    }
-    return slot.entry;
+    if (const NameEntry* known = knownName(key))
+        return known;
+    const NameEntry* entry = internName(uri, localName, qName);
+    rememberName(key, entry);
+    return entry;
 }
 
 void DOMBuilder::setDocumentLocator(CLocator*) {}
@@ -312,23 +321,21 @@ void DOMBuilder::startElement(const std::string& uri, const std::string&, const 
     endTextBeforeElementBoundary();
     // The names the document's factories would intern: createElementNS takes the local name
     // from the qualified name, createElement keeps neither URI nor local name.
-    const NameEntry* elementName = nullptr;
-    if (const std::uint64_t key = list.elementKey()) {
-        KeyedName& slot = m_keyedNames[key % kKeySlots];
-        if (slot.key == key)
-            elementName = slot.entry;
-    }
-    if (elementName != nullptr) {
-        // A name met before under this key.
-    } else if (m_namespaces) {
-        const std::string_view name(qName);
-        const auto* colon = static_cast<const char*>(std::memchr(name.data(), ':', name.size()));
-        const std::size_t local =
-            colon == nullptr ? 0 : static_cast<std::size_t>(colon - name.data()) + 1;
-        elementName = internKeyedName(list.elementKey(), uri, name.substr(local), qName);
-    } else {
-        elementName =
-            internKeyedName(list.elementKey(), emptyDOMString(), std::string_view(), qName);
+    // A name met before under its key needs neither the local-name split nor the pool.
+    const std::uint64_t key = list.elementKey();
+    const NameEntry* elementName = knownName(key);
+    if (elementName == nullptr) {
+        if (m_namespaces) {
+            const std::string_view name(qName);
+            const auto* colon =
+                static_cast<const char*>(std::memchr(name.data(), ':', name.size()));
+            const std::size_t local =
+                colon == nullptr ? 0 : static_cast<std::size_t>(colon - name.data()) + 1;
+            elementName = internName(uri, name.substr(local), qName);
+        } else {
+            elementName = internName(emptyDOMString(), std::string_view(), qName);
+        }
+        rememberName(key, elementName);
     }
     Element* element = new (m_document) Element(m_document, elementName);
     Owned<Node> made(element);

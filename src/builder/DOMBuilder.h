@@ -102,6 +102,8 @@ private:
     // the name comparison.
     const NameEntry* internKeyedName(std::uint64_t key, const std::string& uri,
                                      std::string_view localName, const std::string& qName);
+    const NameEntry* knownName(std::uint64_t key) const noexcept;  // null: none under key
+    void rememberName(std::uint64_t key, const NameEntry* entry) noexcept;
 
     CSAX2Parser m_reader;
     Document* m_document = nullptr;
