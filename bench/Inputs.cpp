@@ -11,7 +11,7 @@ namespace {
 // A small linear congruential generator: the same sequence on every platform and run.
 class Random {
 public:
-    explicit Random(std::uint32_t seed) : m_state(seed) {}
+    explicit Random(std::uint32_t start) : m_state(start) {}
     std::uint32_t next() {
         m_state = m_state * 1664525u + 1013904223u;
         return m_state >> 8;

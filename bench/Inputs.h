@@ -6,7 +6,7 @@
 
 namespace Tessel::Bench {
 
-// Inputs made the same way on every run: a fixed-seed generator, no clock, no files.
+// Inputs made the same way on every run: a generator with a fixed start, no clock, no files.
 // scale multiplies every size, so a quick run keeps the shapes of the real one.
 
 // 100,000 <record> elements of about 200 bytes each (some 20 MB at scale 1), the shape of an

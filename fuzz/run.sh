@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Long fuzzing runs, all targets at once. Each target grows its own corpus in
-# build/h-fuzz/corpus/<target> (started from the checked-in seeds) and leaves what it finds in
+# build/h-fuzz/corpus/<target> (started from the checked-in starting inputs) and leaves what it finds in
 # build/h-fuzz/findings/<target>/. Logs go to build/h-fuzz/logs/.
 # Usage: fuzz/run.sh [seconds per target, default 3600] [workers per target, default 1] [target...]
 set -euo pipefail

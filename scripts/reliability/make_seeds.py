@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Writes the fuzzers' seed corpora under fuzz/corpus/ from a set of small documents.
+"""Writes the fuzzers' starting corpora under fuzz/corpus/ from a set of small documents.
 
-The files are checked in; run this again only to change the set. load_write seeds carry four
+The files are checked in; run this again only to change the set. load_write inputs carry four
 settings bytes in front of the document (encoding, flag, new line; format word; pool size).
 """
 import hashlib
