@@ -23,6 +23,9 @@ struct Holder {
 
 SimpleNode* simple(Node* node) noexcept { return static_cast<SimpleNode*>(node); }
 
+// How far ahead of a node the release loop asks for memory: a score of nodes or so.
+constexpr std::size_t kPrefetchAhead = 2048;
+
 void noteChangeOf(const SimpleNode* node) noexcept {
     if (Document* document = node->governingDocument())
         document->noteChange();
@@ -33,17 +36,37 @@ void noteChangeOf(const SimpleNode* node) noexcept {
 ContainerNode::~ContainerNode() {
     // Each child is held once, by the link that leads to it; taking the links apart here means
     // no child releases its successor, and the release loop keeps the stack flat.
+    // Children left to a detached arena are only read, never written, and counted out of it
+    // per run: releasing a big tree then stores nothing into its nodes.
     SimpleNode* child = m_firstChild;
     m_firstChild = nullptr;
     m_lastChild = nullptr;
+    NodeArena* dropArena = nullptr;
+    std::size_t dropped = 0;
     while (child != nullptr) {
         SimpleNode* next = child->m_nextSibling;
-        child->m_nextSibling = nullptr;
-        child->m_previousSibling = nullptr;
-        child->m_parentNode = nullptr;
-        releaseUnlinked(child);
+        // Siblings built in a row lie in a row: asking for the memory a few nodes ahead keeps
+        // this chain of loads from waiting for each node in turn. A wrong guess costs nothing.
+        NodeArena::prefetchAhead(child, kPrefetchAhead);
+        NodeArena* arena = droppableIn(child);
+        if (arena != nullptr) {
+            if (arena != dropArena) {
+                if (dropped != 0)
+                    dropArena->abandonMany(dropped);
+                dropArena = arena;
+                dropped = 0;
+            }
+            ++dropped;
+        } else {
+            child->m_nextSibling = nullptr;
+            child->m_previousSibling = nullptr;
+            child->m_parentNode = nullptr;
+            releaseUnlinked(child);
+        }
         child = next;
     }
+    if (dropped != 0)
+        dropArena->abandonMany(dropped);
 }
 
 Node* ContainerNode::getFirstChild() const { return m_firstChild; }

@@ -63,10 +63,28 @@ public:
     // when they do not fit a block. Throws std::bad_alloc.
     char* allocateBytes(std::size_t size);
 
-    // Whether p, from allocate, lives in an arena whose document is gone.
-    static bool inDetachedArena(const void* p) noexcept {
-        const NodeArena* arena = (static_cast<const Header*>(p) - 1)->arena;
-        return arena != nullptr && arena->m_detached;
+    // The arena of p, from allocate, when its document is gone; null otherwise.
+    static NodeArena* detachedArenaOf(const void* p) noexcept {
+        NodeArena* arena = (static_cast<const Header*>(p) - 1)->arena;
+        return arena != nullptr && arena->m_detached ? arena : nullptr;
+    }
+    // abandon for count slots of this detached arena at once: a tree's release drops runs of
+    // siblings without touching the arena for each.
+    void abandonMany(std::size_t count) noexcept {
+        m_live -= count;
+        if (m_live == 0)
+            delete this;
+    }
+
+    // A hint that the memory bytes past p will be read soon; nothing needs to be there.
+    static void prefetchAhead(const void* p, std::size_t bytes) noexcept {
+#if defined(__GNUC__)
+        __builtin_prefetch(
+            reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(p) + bytes));
+#else
+        (void)p;
+        (void)bytes;
+#endif
     }
 
     // The document is gone; the arena frees itself when nothing of it is in use any more.

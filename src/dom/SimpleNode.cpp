@@ -72,23 +72,39 @@ SimpleNode::~SimpleNode() {
         dropListeners();
 }
 
+NodeArena* SimpleNode::droppableIn(const SimpleNode* node) noexcept {
+    if (node->countReferences() != 1 || node->m_hasListeners)
+        return nullptr;
+    // When the document is gone its arena goes as a whole, so a node that holds nothing
+    // outside the arena, no child, attribute, index, listener or text of its own on the
+    // heap, needs no destructor: its memory simply stays with the arena.
+    bool holdsNothingElse = false;
+    switch (node->m_shape) {
+    case kElementShape: {
+        const auto* element = static_cast<const Element*>(node);
+        holdsNothingElse = element->firstLink() == nullptr && element->holdsOnlyArenaMemory();
+        break;
+    }
+    case kCharacterDataShape:
+        holdsNothingElse = static_cast<const CharacterData*>(node)->holdsOnlyArenaMemory();
+        break;
+    case kAttrShape:
+        holdsNothingElse = static_cast<const Attr*>(node)->holdsOnlyArenaMemory();
+        break;
+    case kOtherShape:
+        break;
+    }
+    return holdsNothingElse ? NodeArena::detachedArenaOf(node) : nullptr;
+}
+
 void SimpleNode::releaseUnlinked(SimpleNode* node) noexcept {
     if (node->countReferences() != 1 ||
         (node->m_container && static_cast<ContainerNode*>(node)->firstLink() != nullptr)) {
         node->release();
         return;
     }
-    // When the document is gone its arena goes as a whole, so a node that holds nothing
-    // outside the arena, no attribute, no index, no listener and no text of its own on the
-    // heap, needs no destructor: its memory simply stays with the arena.
-    const bool holdsNothingElse =
-        !node->m_hasListeners &&
-        ((node->m_shape == kElementShape && static_cast<Element*>(node)->holdsOnlyArenaMemory()) ||
-         (node->m_shape == kCharacterDataShape &&
-          static_cast<CharacterData*>(node)->holdsOnlyArenaMemory()) ||
-         (node->m_shape == kAttrShape && static_cast<Attr*>(node)->holdsOnlyArenaMemory()));
-    if (holdsNothingElse && NodeArena::inDetachedArena(node)) {
-        NodeArena::abandon(node);
+    if (NodeArena* arena = droppableIn(node)) {
+        arena->abandonMany(1);
         return;
     }
     delete node;  // its destructor releases its attributes at most: one level deeper

@@ -102,6 +102,9 @@ private:
     // node without children is dropped at once, while the node is still in the cache; the
     // others go through the release loop, which keeps the stack flat.
     static void releaseUnlinked(SimpleNode* node) noexcept;
+    // The detached arena that node may be left to, unreleased and with its links as they
+    // are, when its last reference goes; null when it needs its destructor.
+    static NodeArena* droppableIn(const SimpleNode* node) noexcept;
     EventListenerList* listeners() const;
     // The list, made on first use.
     EventListenerList& ownListeners();

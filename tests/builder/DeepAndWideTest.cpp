@@ -1,5 +1,6 @@
 // builder/DeepAndWideTest.cpp
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -108,6 +109,39 @@ TEST(WideDocument, MillionChildrenLoadAndReplay) {
     EXPECT_EQ(counted.maxDepth, 2);
     EXPECT_EQ(counted.texts, children / 4);
     EXPECT_EQ(counted.comments, children / 4);
+}
+
+// Releasing a loaded document drops plain children in runs; the nodes the host still holds, and
+// the ones that own memory of their own, must come out of those runs whole. (Names live in the
+// document's pool, so only links and data are read once it is gone.)
+TEST(WideDocument, HeldChildrenOutliveTheirDocumentAmongDroppedOnes) {
+    const std::string longText(100, 'x');
+    const std::string xml = "<r>" + repeat("<c/>", 50) + "<held/>" + repeat("<c/>", 50) +
+                            "<a k='" + longText + "'/>" + "<held2>" + longText + "<i/></held2>" +
+                            repeat("<c/>t", 50) + "</r>";
+    DOMBuilder builder;
+    Document* document = buildFromText(builder, xml);
+    std::vector<Node*> held;
+    for (Node* child = document->getDocumentElement()->getFirstChild(); child != nullptr;
+         child = child->getNextSibling()) {
+        if (child->getNodeName() == "held" || child->getNodeName() == "held2") {
+            child->addRef();
+            held.push_back(child);
+        }
+    }
+    ASSERT_EQ(held.size(), 2u);
+    document->release();
+    for (Node* node : held) {
+        EXPECT_EQ(node->getParentNode(), nullptr);
+        EXPECT_EQ(node->getPreviousSibling(), nullptr);
+        EXPECT_EQ(node->getNextSibling(), nullptr);
+    }
+    EXPECT_FALSE(held[0]->hasChildNodes());
+    ASSERT_NE(held[1]->getFirstChild(), nullptr);
+    EXPECT_EQ(held[1]->getFirstChild()->getNodeValue(), longText);
+    EXPECT_EQ(held[1]->getLastChild()->getNodeType(), ELEMENT_NODE);
+    for (Node* node : held)
+        node->release();  // the sanitizer build reports what the arena lost or kept
 }
 
 }  // namespace
