@@ -58,6 +58,59 @@ BlockCache* blockCache(std::size_t blockSize) noexcept {
 }
 #endif
 
+// Heap blocks of the bigger sizes, one per size, kept for the next tree of this thread: the
+// allocator gives memory of such sizes back to the system when it is freed, and the next tree
+// would fault every page of it in again.
+class HeapBlockCache {
+public:
+    static constexpr std::size_t kSmallestKept = 64 * 1024;
+    static constexpr std::size_t kSlots = 6;  // 64 KiB up to 2 MiB
+    HeapBlockCache() = default;
+    HeapBlockCache(const HeapBlockCache&) = delete;
+    HeapBlockCache& operator=(const HeapBlockCache&) = delete;
+    ~HeapBlockCache() {
+        for (void*& block : m_blocks) {
+            ::operator delete(block);
+            block = nullptr;
+        }
+        t_gone = true;
+    }
+    void* take(std::size_t size) noexcept {
+        void** slot = slotFor(size);
+        if (slot == nullptr)
+            return nullptr;
+        void* block = *slot;
+        *slot = nullptr;
+        return block;
+    }
+    bool keep(void* block, std::size_t size) noexcept {
+        void** slot = slotFor(size);
+        if (slot == nullptr || *slot != nullptr)
+            return false;
+        *slot = block;
+        return true;
+    }
+    static thread_local bool t_gone;
+
+private:
+    void** slotFor(std::size_t size) noexcept {
+        std::size_t index = 0;
+        for (std::size_t kept = kSmallestKept; kept < size; kept *= 2)
+            ++index;
+        return index < kSlots && (kSmallestKept << index) == size ? &m_blocks[index] : nullptr;
+    }
+    void* m_blocks[kSlots] = {};
+};
+
+thread_local bool HeapBlockCache::t_gone = false;
+
+HeapBlockCache* heapBlockCache() noexcept {
+    if (HeapBlockCache::t_gone)
+        return nullptr;
+    thread_local HeapBlockCache cache;
+    return &cache;
+}
+
 }  // namespace
 
 void* NodeArena::allocateOnHeap(std::size_t total) {
@@ -108,6 +161,12 @@ NodeArena::Block* NodeArena::newBlock(std::size_t size, bool& mapped) {
         }
     }
 #endif
+    if (size >= HeapBlockCache::kSmallestKept) {
+        if (HeapBlockCache* cache = heapBlockCache()) {
+            if (void* kept = cache->take(size))
+                return static_cast<Block*>(kept);
+        }
+    }
     return static_cast<Block*>(::operator new(size));
 }
 
@@ -117,6 +176,7 @@ char* NodeArena::addBlock(char*& end) {
     Block* block = newBlock(size, mapped);
     block->previous = m_blocks;
     block->mapped = mapped;
+    block->size = static_cast<std::uint32_t>(size);
     m_blocks = block;
     if (m_nextBlockSize < kLargestBlock)
         m_nextBlockSize *= 2;
@@ -166,6 +226,11 @@ NodeArena::~NodeArena() {
             continue;
         }
 #endif
+        if (block->size >= HeapBlockCache::kSmallestKept) {
+            HeapBlockCache* cache = heapBlockCache();
+            if (cache != nullptr && cache->keep(block, block->size))
+                continue;
+        }
         ::operator delete(block);
     }
 }

@@ -94,6 +94,7 @@ private:
     struct Block {
         Block* previous;
         bool mapped;  // a page mapping of kMappedBlock bytes, not heap memory
+        std::uint32_t size;  // of a heap block
     };
     struct FreeSlot {
         FreeSlot* next;
