@@ -14,8 +14,10 @@
 
 namespace Tessel::XML::testing {
 
+// Plain members only: a table of cases holding strings trips a false warning of GCC's
+// optimiser about their static construction.
 struct WriterSettings {
-    std::string encoding;
+    const char* encoding = "";
     bool declaration = true;
     bool utf16 = false;
     bool treeIsISO88591 = false;
