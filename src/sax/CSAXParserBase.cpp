@@ -4,22 +4,13 @@
 #include <cstring>
 
 #include "sax/CAttributeListImp.h"
-#include "sax/CDTDHandler.h"
-#include "sax/CDefaultHandler.h"
 #include "sax/CDocumentHandler.h"
 #include "sax/CEntityResolverImp.h"
-#include "sax/CErrorHandler.h"
-#include "sax/CInputSource.h"
-#include "sax/CLexicalHandler.h"
 #include "sax/CNamespaceHandler.h"
 
 namespace Tessel::XML {
 
 namespace {
-
-std::string orEmpty(const char* text) {
-    return text != nullptr ? std::string(text) : std::string();
-}
 
 // Calls report with name as a string: a short one fits a string made on the stack without an
 // allocation, a long one reuses the storage of buffer instead of allocating per tag.
@@ -37,36 +28,19 @@ void withName(const char* name, std::string& buffer, Report&& report) {
 
 }  // namespace
 
-CSAXParserBase::CSAXParserBase(const char* encoding) : CXMLParserBase(encoding) {}
+CSAXParserBase::CSAXParserBase(const char* encoding) : CSAXBindingBase(encoding) {}
 
-void CSAXParserBase::parseByteStream(std::istream& stream) { parseDocument(stream, false); }
-
-void CSAXParserBase::parseCharacterStream(std::istream& stream) { parseDocument(stream, true); }
-
-void CSAXParserBase::parseDocument(std::istream& stream, bool characterStream) {
+void CSAXParserBase::reportDocumentStart() {
     if (m_documentHandler != nullptr) {
         m_documentHandler->setDocumentLocator(this);
         m_documentHandler->startDocument();
     }
-    if (characterStream)
-        CXMLParserBase::parseCharacterStream(stream);
-    else
-        CXMLParserBase::parseByteStream(stream);
+}
+
+void CSAXParserBase::reportDocumentEnd() {
     if (m_documentHandler != nullptr)
         m_documentHandler->endDocument();
 }
-
-std::string CSAXParserBase::getPublicId() const {
-    return m_inputSource != nullptr ? m_inputSource->getPublicId() : std::string();
-}
-
-std::string CSAXParserBase::getSystemId() const {
-    return m_inputSource != nullptr ? m_inputSource->getSystemId() : std::string();
-}
-
-int CSAXParserBase::getLineNumber() const { return CXMLParserBase::getLineNumber(); }
-
-int CSAXParserBase::getColumnNumber() const { return CXMLParserBase::getColumnNumber(); }
 
 void CSAXParserBase::onStartElement(const char* name, const char** attributes) {
     if (m_expatContentHandler != nullptr)
@@ -107,51 +81,12 @@ void CSAXParserBase::onProcessingInstruction(const char* target, const char* dat
         m_documentHandler->processingInstruction(target, orEmpty(data));
 }
 
-void CSAXParserBase::onDefault(const char* text, int length) {
-    if (m_defaultHandler != nullptr)
-        m_defaultHandler->defaultData(text, length, 0);
-}
-
-void CSAXParserBase::onUnparsedEntityDecl(const char* entityName, const char*, const char* systemId,
-                                          const char* publicId, const char* notationName) {
-    if (m_dtdHandler == nullptr)
-        return;
-    const std::string publicText = orEmpty(publicId);
-    m_dtdHandler->unparsedEntityDecl(entityName, publicId != nullptr ? &publicText : nullptr,
-                                     orEmpty(systemId), orEmpty(notationName));
-}
-
-void CSAXParserBase::onNotationDecl(const char* notationName, const char*, const char* systemId,
-                                    const char* publicId) {
-    if (m_dtdHandler == nullptr)
-        return;
-    const std::string publicText = orEmpty(publicId);
-    const std::string systemText = orEmpty(systemId);
-    m_dtdHandler->notationDecl(notationName, publicId != nullptr ? &publicText : nullptr,
-                               systemId != nullptr ? &systemText : nullptr);
-}
-
 int CSAXParserBase::onExternalEntityRef(const char* context, const char* base, const char* systemId,
                                         const char* publicId) {
     if (entityDepthExceeded())
         return 0;
-    return readExternalEntity(context, base, systemId, publicId, m_entityResolver,
+    return readExternalEntity(context, base, systemId, publicId, entityResolver(),
                               m_externalEntities);
-}
-
-void CSAXParserBase::onComment(const char* data) {
-    if (m_lexicalHandler != nullptr)
-        m_lexicalHandler->comment(data, 0, static_cast<int>(std::strlen(data)));
-}
-
-void CSAXParserBase::onStartCdataSection() {
-    if (m_lexicalHandler != nullptr)
-        m_lexicalHandler->startCDATA();
-}
-
-void CSAXParserBase::onEndCdataSection() {
-    if (m_lexicalHandler != nullptr)
-        m_lexicalHandler->endCDATA();
 }
 
 void CSAXParserBase::onStartNamespaceDecl(const char* prefix, const char* uri) {
@@ -166,15 +101,6 @@ void CSAXParserBase::onEndNamespaceDecl(const char* prefix) {
         m_expatContentHandler->endNamespace(prefix);
     else if (m_namespaceHandler != nullptr)
         m_namespaceHandler->endPrefixMapping(orEmpty(prefix));
-}
-
-void CSAXParserBase::onError(int code) {
-    const CXMLException cause = exceptionForExpatError(code);
-    const CSAXParseException error(cause.getDetail(), getPublicId(), getSystemId(), getLineNumber(),
-                                   getColumnNumber(), cause);
-    if (m_errorHandler == nullptr)
-        throw error;
-    m_errorHandler->error(error);
 }
 
 }  // namespace Tessel::XML
