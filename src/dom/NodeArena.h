@@ -93,7 +93,7 @@ public:
 private:
     struct Block {
         Block* previous;
-        bool mapped;  // a page mapping of kMappedBlock bytes, not heap memory
+        bool mapped;         // a page mapping of kMappedBlock bytes, not heap memory
         std::uint32_t size;  // of a heap block
     };
     struct FreeSlot {

@@ -116,8 +116,8 @@ TEST(WideDocument, MillionChildrenLoadAndReplay) {
 // document's pool, so only links and data are read once it is gone.)
 TEST(WideDocument, HeldChildrenOutliveTheirDocumentAmongDroppedOnes) {
     const std::string longText(100, 'x');
-    const std::string xml = "<r>" + repeat("<c/>", 50) + "<held/>" + repeat("<c/>", 50) +
-                            "<a k='" + longText + "'/>" + "<held2>" + longText + "<i/></held2>" +
+    const std::string xml = "<r>" + repeat("<c/>", 50) + "<held/>" + repeat("<c/>", 50) + "<a k='" +
+                            longText + "'/>" + "<held2>" + longText + "<i/></held2>" +
                             repeat("<c/>t", 50) + "</r>";
     DOMBuilder builder;
     Document* document = buildFromText(builder, xml);
