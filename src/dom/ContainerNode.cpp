@@ -36,27 +36,32 @@ void noteChangeOf(const SimpleNode* node) noexcept {
 ContainerNode::~ContainerNode() {
     // Each child is held once, by the link that leads to it; taking the links apart here means
     // no child releases its successor, and the release loop keeps the stack flat.
-    // Children left to a detached arena are only read, never written, and counted out of it
-    // per run: releasing a big tree then stores nothing into its nodes.
+    // Whole subtrees that their detached arena can keep as they are (see droppableSlots) are
+    // only read, never written: the walk goes down their first links and back up by their
+    // parent links, and counts them out of the arena once it is over. It drops into one arena
+    // only, so no memory it still reads can go back before it ends; nodes of other arenas are
+    // released one by one.
     SimpleNode* child = m_firstChild;
     m_firstChild = nullptr;
     m_lastChild = nullptr;
     NodeArena* dropArena = nullptr;
     std::size_t dropped = 0;
+    ContainerNode* level = this;  // whose children the walk is on
     while (child != nullptr) {
         SimpleNode* next = child->m_nextSibling;
-        // Siblings built in a row lie in a row: asking for the memory a few nodes ahead keeps
+        // Nodes built in a row lie in a row: asking for the memory a few nodes ahead keeps
         // this chain of loads from waiting for each node in turn. A wrong guess costs nothing.
         NodeArena::prefetchAhead(child, kPrefetchAhead);
-        NodeArena* arena = droppableIn(child);
-        if (arena != nullptr) {
-            if (arena != dropArena) {
-                if (dropped != 0)
-                    dropArena->abandonMany(dropped);
-                dropArena = arena;
-                dropped = 0;
+        NodeArena* arena = nullptr;
+        const std::size_t slots = droppableSlots(child, arena);
+        if (slots != 0 && (dropArena == nullptr || arena == dropArena)) {
+            dropArena = arena;
+            dropped += slots;
+            if (child->m_container && static_cast<ContainerNode*>(child)->m_firstChild != nullptr) {
+                level = static_cast<ContainerNode*>(child);
+                child = level->m_firstChild;
+                continue;
             }
-            ++dropped;
         } else {
             child->m_nextSibling = nullptr;
             child->m_previousSibling = nullptr;
@@ -64,6 +69,10 @@ ContainerNode::~ContainerNode() {
             releaseUnlinked(child);
         }
         child = next;
+        while (child == nullptr && level != this) {
+            child = level->m_nextSibling;
+            level = level->m_parentNode;
+        }
     }
     if (dropped != 0)
         dropArena->abandonMany(dropped);

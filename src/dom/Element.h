@@ -64,8 +64,8 @@ public:
     Attr* firstAttribute() const noexcept { return m_firstAttribute; }
     Attr* lastAttribute() const noexcept { return m_lastAttribute; }
     std::uint32_t attributeCount() const noexcept { return m_attributeCount; }
-    // No attribute and no index: nothing that its destructor would have to free.
-    bool holdsOnlyArenaMemory() const noexcept { return m_firstAttribute == nullptr && !m_index; }
+    // Whether lookups by name have an index of their own, which only the destructor frees.
+    bool hasAttributeIndex() const noexcept { return static_cast<bool>(m_index); }
 
 private:
     friend class ContainerNode;

@@ -72,19 +72,18 @@ SimpleNode::~SimpleNode() {
         dropListeners();
 }
 
-NodeArena* SimpleNode::droppableIn(const SimpleNode* node) noexcept {
-    if (node->countReferences() != 1 || node->m_hasListeners)
-        return nullptr;
+std::size_t SimpleNode::droppableSlots(const SimpleNode* node, NodeArena*& arena) noexcept {
     // When the document is gone its arena goes as a whole, so a node that holds nothing
-    // outside the arena, no child, attribute, index, listener or text of its own on the
-    // heap, needs no destructor: its memory simply stays with the arena.
+    // outside the arena, no attribute index, listener or text of its own on the heap, needs no
+    // destructor: its memory simply stays with the arena. An element takes its attributes
+    // along when each of them could be dropped so, from the same arena.
+    if (node->countReferences() != 1 || node->m_hasListeners)
+        return 0;
     bool holdsNothingElse = false;
     switch (node->m_shape) {
-    case kElementShape: {
-        const auto* element = static_cast<const Element*>(node);
-        holdsNothingElse = element->firstLink() == nullptr && element->holdsOnlyArenaMemory();
+    case kElementShape:
+        holdsNothingElse = !static_cast<const Element*>(node)->hasAttributeIndex();
         break;
-    }
     case kCharacterDataShape:
         holdsNothingElse = static_cast<const CharacterData*>(node)->holdsOnlyArenaMemory();
         break;
@@ -94,7 +93,22 @@ NodeArena* SimpleNode::droppableIn(const SimpleNode* node) noexcept {
     case kOtherShape:
         break;
     }
-    return holdsNothingElse ? NodeArena::detachedArenaOf(node) : nullptr;
+    if (!holdsNothingElse)
+        return 0;
+    arena = NodeArena::detachedArenaOf(node);
+    if (arena == nullptr)
+        return 0;
+    std::size_t slots = 1;
+    if (node->m_shape == kElementShape) {
+        for (const SimpleNode* attr = static_cast<const Element*>(node)->firstAttribute();
+             attr != nullptr; attr = attr->m_nextSibling) {
+            NodeArena* attrArena = nullptr;
+            if (droppableSlots(attr, attrArena) != 1 || attrArena != arena)
+                return 0;
+            ++slots;
+        }
+    }
+    return slots;
 }
 
 void SimpleNode::releaseUnlinked(SimpleNode* node) noexcept {
@@ -103,8 +117,9 @@ void SimpleNode::releaseUnlinked(SimpleNode* node) noexcept {
         node->release();
         return;
     }
-    if (NodeArena* arena = droppableIn(node)) {
-        arena->abandonMany(1);
+    NodeArena* arena = nullptr;
+    if (const std::size_t slots = droppableSlots(node, arena)) {
+        arena->abandonMany(slots);
         return;
     }
     delete node;  // its destructor releases its attributes at most: one level deeper

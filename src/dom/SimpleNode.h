@@ -102,9 +102,11 @@ private:
     // node without children is dropped at once, while the node is still in the cache; the
     // others go through the release loop, which keeps the stack flat.
     static void releaseUnlinked(SimpleNode* node) noexcept;
-    // The detached arena that node may be left to, unreleased and with its links as they
-    // are, when its last reference goes; null when it needs its destructor.
-    static NodeArena* droppableIn(const SimpleNode* node) noexcept;
+    // How many slots of its detached arena node and its attributes take when they may be left
+    // to it as they are, unreleased and with their links as they were, once node's last
+    // reference goes (0: node needs its destructor). arena is set to that arena. Children are
+    // not looked at: whoever drops node deals with them.
+    static std::size_t droppableSlots(const SimpleNode* node, NodeArena*& arena) noexcept;
     EventListenerList* listeners() const;
     // The list, made on first use.
     EventListenerList& ownListeners();

@@ -116,17 +116,19 @@ TEST(WideDocument, MillionChildrenLoadAndReplay) {
 // document's pool, so only links and data are read once it is gone.)
 TEST(WideDocument, HeldChildrenOutliveTheirDocumentAmongDroppedOnes) {
     const std::string longText(100, 'x');
-    const std::string xml = "<r>" + repeat("<c/>", 50) + "<held/>" + repeat("<c/>", 50) + "<a k='" +
-                            longText + "'/>" + "<held2>" + longText + "<i/></held2>" +
-                            repeat("<c/>t", 50) + "</r>";
+    const std::string xml = "<r><g h='1'>" + repeat("<c/>", 50) + "<held/>" +
+                            repeat("<c k='v'>t</c>", 50) + "<a k='" + longText + "'/>" +
+                            "<g><held2>" + longText + "<i/></held2></g>" + repeat("<c/>t", 50) +
+                            "</g><!--c--><c/></r>";
     DOMBuilder builder;
     Document* document = buildFromText(builder, xml);
     std::vector<Node*> held;
-    for (Node* child = document->getDocumentElement()->getFirstChild(); child != nullptr;
-         child = child->getNextSibling()) {
-        if (child->getNodeName() == "held" || child->getNodeName() == "held2") {
-            child->addRef();
-            held.push_back(child);
+    Node* group = document->getDocumentElement()->getFirstChild();
+    for (Node* child = group->getFirstChild(); child != nullptr; child = child->getNextSibling()) {
+        Node* inner = child->getNodeName() == "g" ? child->getFirstChild() : child;
+        if (inner->getNodeName() == "held" || inner->getNodeName() == "held2") {
+            inner->addRef();
+            held.push_back(inner);
         }
     }
     ASSERT_EQ(held.size(), 2u);
@@ -142,6 +144,23 @@ TEST(WideDocument, HeldChildrenOutliveTheirDocumentAmongDroppedOnes) {
     EXPECT_EQ(held[1]->getLastChild()->getNodeType(), ELEMENT_NODE);
     for (Node* node : held)
         node->release();  // the sanitizer build reports what the arena lost or kept
+}
+
+// A tree may hold copies imported from another document, which live with that document's
+// nodes; either document may go first.
+TEST(WideDocument, ImportedSubtreesGoWithEitherDocument) {
+    DOMBuilder builder;
+    for (const bool sourceFirst : {true, false}) {
+        SCOPED_TRACE(sourceFirst);
+        Document* source = buildFromText(builder, "<s><p><q/>text<q k='v'/></p></s>");
+        Document* target = buildFromText(builder, "<t>" + repeat("<c/>", 20) + "</t>");
+        Node* copy = target->importNode(source->getDocumentElement()->getFirstChild(), true);
+        target->getDocumentElement()->insertBefore(copy,
+                                                   target->getDocumentElement()->getLastChild());
+        copy->release();
+        (sourceFirst ? source : target)->release();
+        (sourceFirst ? target : source)->release();
+    }
 }
 
 }  // namespace
