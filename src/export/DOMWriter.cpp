@@ -38,7 +38,8 @@ WriterRegistry& liveWriters() {
 // stream would copy it again at the end.
 class StringOutput : public std::streambuf {
 public:
-    std::string text;
+    explicit StringOutput(std::string& text) : text(text) {}
+    std::string& text;
 
 protected:
     std::streamsize xsputn(const char* data, std::streamsize count) override {
@@ -113,11 +114,10 @@ void DOMWriter::write(std::ostream& output, Node* node) const {
     writer.flush();
 }
 
-std::string DOMWriter::writeToString(Node* node) const {
-    StringOutput buffer;
+void DOMWriter::writeToString(Node* node, std::string& text) const {
+    StringOutput buffer(text);
     std::ostream output(&buffer);
     write(output, node);
-    return std::move(buffer.text);
 }
 
 void DOMWriter::writeToFile(const std::string& fileName, Node* node) const {

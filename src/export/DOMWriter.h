@@ -35,7 +35,9 @@ public:
     // A whole document gets the declaration and DOCTYPE line its settings ask for; any other
     // node is written as a fragment. Throws whatever the writer or the replay raises.
     void write(std::ostream& output, Node* node) const;
-    std::string writeToString(Node* node) const;
+    // Appends the text to text, whose room is used first: a caller that writes again and again
+    // into the same string grows it, and faults its pages in, only once.
+    void writeToString(Node* node, std::string& text) const;
     // The file is created or emptied first. Throws CXMLException(0x441B) with the file name as
     // detail when it cannot be opened; output written before a later error stays in the file.
     void writeToFile(const std::string& fileName, Node* node) const;

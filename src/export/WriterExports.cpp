@@ -44,13 +44,26 @@ TESSEL_API unsigned char TESSEL_CALL setEncoding2(void* writer, const char* enco
     });
 }
 
+namespace {
+
+constexpr std::size_t kKeptSpare = std::size_t{1} << 20;
+
+}  // namespace
+
 TESSEL_API const char* TESSEL_CALL writeNode(void* writer, void* node) {
-    // This export's result buffer; each thread has its own.
+    // This export's result buffer; each thread has its own. A call writes into the spare
+    // string, whose room earlier calls left there, and only a successful one swaps the two:
+    // writing the same size again needs no new memory, and a failing call leaves the result
+    // as it was. A spare far bigger than the latest text is given back.
     thread_local std::string result;
+    thread_local std::string spare;
     return guarded<const char*>(nullptr, [&] {
         const DOMWriter* settings = asWriter(writer);
-        std::string fresh = settings->writeToString(asObject<Node>(node));
-        result.swap(fresh);  // only a successful call replaces the old text
+        spare.clear();
+        settings->writeToString(asObject<Node>(node), spare);
+        result.swap(spare);
+        if (spare.capacity() > 2 * result.size() + kKeptSpare)
+            std::string().swap(spare);
         return result.c_str();
     });
 }

@@ -223,6 +223,31 @@ TEST(WriterResult, OverwrittenByTheNextCallKeptByAFailure) {
     release(bad);
 }
 
+// Texts too long for a string's own room, written in turn: each call's text is whole, and a
+// failing call between them keeps the last one where it was.
+TEST(WriterResult, LongTextsReplacedWholeAndKeptByAFailure) {
+    std::string xml = "<r>";
+    for (int i = 0; i < 2000; ++i)
+        xml += "<c>text " + std::to_string(i) + "</c>";
+    xml += "</r>";
+    LoadedDocument d(xml.c_str());
+    Writer writer;
+    void* root = getDocumentElement(d.document);
+    const std::string whole = writer.write(root);
+    const std::string part = writer.write(getFirstChild(root));
+    ASSERT_GT(whole.size(), 20000u);
+    void* bad = createTextNode(d.document, "a\x01");
+    for (void* node : {root, getFirstChild(root), root, root}) {
+        const char* written = writeNode(writer.handle, node);
+        ASSERT_NE(written, nullptr);
+        const std::string expected = node == root ? whole : part;
+        EXPECT_EQ(written, expected);
+        EXPECT_EQ(writeNode(writer.handle, bad), nullptr);
+        EXPECT_EQ(written, expected);
+    }
+    release(bad);
+}
+
 TEST(WriterFiles, FileGetsExactlyTheBytes) {
     LoadedDocument d(kSample);
     Writer writer;
