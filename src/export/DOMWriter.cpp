@@ -34,8 +34,8 @@ WriterRegistry& liveWriters() {
     return *registry;
 }
 
-// Collects a stream's output straight in a string, which is then handed over whole: a string
-// stream would copy it again at the end.
+// Collects a stream's output straight in the caller's string: a string stream would copy it
+// again at the end.
 class StringOutput : public std::streambuf {
 public:
     explicit StringOutput(std::string& text) : text(text) {}
