@@ -15,17 +15,18 @@ CInputSource* CEntityResolverImp::resolveEntity(const std::string* publicId,
     source->setSystemId(systemId);
     if (publicId != nullptr)
         source->setPublicId(*publicId);
-    auto stream = std::make_unique<std::ifstream>();
-    // A file that cannot be opened is no source; the parser decides what that means.
-    if (!openFile(*stream, systemId))
-        return nullptr;
 #ifndef _WIN32
     // An entity is read to its end, errors and all: a device or a pipe named by the document
-    // (/dev/zero, /dev/stdin) would keep the parse reading for ever.
+    // (/dev/zero, /dev/stdin) would keep the parse reading for ever, and opening a named pipe
+    // waits for a writer, so only a regular file is opened at all.
     struct stat info;
     if (::stat(systemId.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
         return nullptr;
 #endif
+    auto stream = std::make_unique<std::ifstream>();
+    // A file that cannot be opened is no source; the parser decides what that means.
+    if (!openFile(*stream, systemId))
+        return nullptr;
     source->setByteStream(stream.release());
     return source.release();
 }

@@ -3,6 +3,11 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #include <gtest/gtest.h>
 
 #include "ExportTestSupport.h"
@@ -184,15 +189,20 @@ TEST(StreamDirectory, IsAFileThatCannotBeOpened) {
 #ifndef _WIN32
 // An entity is read to its end; a device named by the document would never end the parse.
 TEST(StreamDevice, EntityNamingADeviceIsRefused) {
-    for (const char* systemId : {"/dev/zero", "dev/zero", "/dev/null"}) {
+    // A named pipe without a writer: opening it would wait for ever.
+    const std::string pipe = exporttest::dataFile("entity-pipe");
+    ::unlink(pipe.c_str());
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    for (const std::string& systemId :
+         {std::string("/dev/zero"), std::string("dev/zero"), std::string("/dev/null"), pipe}) {
         SCOPED_TRACE(systemId);
-        const std::string xml =
-            std::string("<!DOCTYPE a [<!ENTITY e SYSTEM '") + systemId + "'>]><a>&e;</a>";
+        const std::string xml = "<!DOCTYPE a [<!ENTITY e SYSTEM '" + systemId + "'>]><a>&e;</a>";
         const auto entity = streamString(xml.c_str());
         EXPECT_TRUE(entity.result);
         const std::string failed = "error(Error in processing external entity reference)";
         EXPECT_EQ(between(entity), (Events{"startElement(a)", failed, failed}));
     }
+    ::unlink(pipe.c_str());
 }
 #endif
 
