@@ -95,7 +95,7 @@ std::string prefixOf(const std::string& qName) {
                             : std::string(qName.data(), static_cast<const char*>(colon));
 }
 
-// Names are mostly a few bytes: a loop costs less than a call to memcmp or memchr.
+// Names are mostly a few bytes: a loop costs less than a call to memcmp.
 bool sameText(const std::string& a, const std::string& b) {
     const std::size_t size = a.size();
     if (size != b.size())
@@ -107,17 +107,6 @@ bool sameText(const std::string& a, const std::string& b) {
             return false;
     }
     return true;
-}
-
-const char* findColon(const std::string& name) {
-    const std::size_t size = name.size();
-    if (size > 16)
-        return static_cast<const char*>(std::memchr(name.data(), ':', size));
-    for (std::size_t i = 0; i < size; ++i) {
-        if (name[i] == ':')
-            return name.data() + i;
-    }
-    return nullptr;
 }
 
 int countOf(const CAttributes& attributes) { return attributes.getLength(); }

@@ -110,7 +110,7 @@ public:
             if (qName.empty())
                 return false;  // refused as a mismatch on the general path
             name = &qName;
-        } else if (hasColon(qName)) {
+        } else if (findColon(qName) != nullptr) {
             return false;  // the tag takes the prefix of qName
         }
         const std::size_t size = name->size();
@@ -202,16 +202,17 @@ private:
         std::string uri;
     };
 
-    // Names are mostly a few bytes: a loop costs less than a call to memchr.
-    static bool hasColon(const std::string& name) {
+    // The first colon of name, or null. Names are mostly a few bytes: a loop costs less than
+    // a call to memchr.
+    static const char* findColon(const std::string& name) {
         const std::size_t size = name.size();
         if (size > 16)
-            return std::memchr(name.data(), ':', size) != nullptr;
+            return static_cast<const char*>(std::memchr(name.data(), ':', size));
         for (std::size_t i = 0; i < size; ++i) {
             if (name[i] == ':')
-                return true;
+                return name.data() + i;
         }
-        return false;
+        return nullptr;
     }
     // Names and markup are mostly a few bytes: two fixed-size moves that may overlap cost less
     // than a loop or a call to memcpy.
