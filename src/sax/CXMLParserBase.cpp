@@ -159,7 +159,10 @@ void CXMLParserBase::parseLoop(XML_Parser parser, std::istream& stream, char* bu
     // Every chunk is parsed as it comes; only a token still open after kDeferralThreshold bytes
     // turns the holding back on, as rescanning it for every chunk costs time quadratic in its
     // length. A parser that has failed scans nothing more and is left as it is.
+    // An expat without reparse deferral never holds a token back: there is nothing to switch.
+#ifdef TESSEL_HAVE_REPARSE_DEFERRAL
     XML_SetReparseDeferralEnabled(parser, XML_FALSE);
+#endif
     bool chunkByChunk = true;
     XML_Index fed = 0;
 
@@ -174,7 +177,9 @@ void CXMLParserBase::parseLoop(XML_Parser parser, std::istream& stream, char* bu
         fed += length;
         const XML_Index consumed = XML_GetCurrentByteIndex(parser);
         if (chunkByChunk && consumed >= 0 && fed - consumed > kDeferralThreshold) {
+#ifdef TESSEL_HAVE_REPARSE_DEFERRAL
             XML_SetReparseDeferralEnabled(parser, XML_TRUE);
+#endif
             chunkByChunk = false;
         }
     };
