@@ -3,6 +3,10 @@
 
 #include <memory>
 
+#if !defined(TESSEL_HAVE_REPARSE_DEFERRAL) && defined(__unix__)
+#include <dlfcn.h>
+#endif
+
 #include "sax/CEntityResolverImp.h"
 #include "sax/CInputSource.h"
 #include "sax/MemoryStreamBuf.h"
@@ -17,6 +21,24 @@ struct SourceReturn {
     CInputSource* source;
     ~SourceReturn() { owner->releaseInputSource(source); }
 };
+
+// Switches expat's holding back of unfinished tokens where the running expat has it. Headers
+// older than the library loaded at run time (a security update installed after the build) do
+// not declare it, so a shared expat is also asked by name.
+void setReparseDeferral(XML_Parser parser, bool enabled) {
+#if defined(TESSEL_HAVE_REPARSE_DEFERRAL)
+    XML_SetReparseDeferralEnabled(parser, enabled ? XML_TRUE : XML_FALSE);
+#elif defined(__unix__)
+    using Setter = XML_Bool (*)(XML_Parser, XML_Bool);
+    static const Setter setter =
+        reinterpret_cast<Setter>(::dlsym(RTLD_DEFAULT, "XML_SetReparseDeferralEnabled"));
+    if (setter != nullptr)
+        setter(parser, enabled ? XML_TRUE : XML_FALSE);
+#else
+    (void)parser;
+    (void)enabled;
+#endif
+}
 
 }  // namespace
 
@@ -160,9 +182,7 @@ void CXMLParserBase::parseLoop(XML_Parser parser, std::istream& stream, char* bu
     // turns the holding back on, as rescanning it for every chunk costs time quadratic in its
     // length. A parser that has failed scans nothing more and is left as it is.
     // An expat without reparse deferral never holds a token back: there is nothing to switch.
-#ifdef TESSEL_HAVE_REPARSE_DEFERRAL
-    XML_SetReparseDeferralEnabled(parser, XML_FALSE);
-#endif
+    setReparseDeferral(parser, false);
     bool chunkByChunk = true;
     XML_Index fed = 0;
 
@@ -177,9 +197,7 @@ void CXMLParserBase::parseLoop(XML_Parser parser, std::istream& stream, char* bu
         fed += length;
         const XML_Index consumed = XML_GetCurrentByteIndex(parser);
         if (chunkByChunk && consumed >= 0 && fed - consumed > kDeferralThreshold) {
-#ifdef TESSEL_HAVE_REPARSE_DEFERRAL
-            XML_SetReparseDeferralEnabled(parser, XML_TRUE);
-#endif
+            setReparseDeferral(parser, true);
             chunkByChunk = false;
         }
     };
