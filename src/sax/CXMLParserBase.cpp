@@ -283,11 +283,30 @@ void CXMLParserBase::createParser() {
 }
 
 bool CXMLParserBase::isAbsoluteSystemId(const std::string& systemId) {
-    return !systemId.empty() && (systemId[0] == '\\' || systemId[0] == '/');
+    if (!systemId.empty() && (systemId[0] == '\\' || systemId[0] == '/'))
+        return true;
+#ifdef _WIN32
+    // A drive letter names its own root (or that drive's current folder): never below a base.
+    const unsigned char first = systemId.size() >= 2 ? systemId[0] : 0;
+    if (systemId.size() >= 2 && systemId[1] == ':' &&
+        ((first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z')))
+        return true;
+#endif
+    return false;
 }
 
 std::string CXMLParserBase::joinSystemId(const std::string& base, const std::string& relative) {
-    return base + "/" + relative;
+    // The base names the document (or entity) itself, so a relative identifier lands in its
+    // folder. A base without a folder, such as a document from memory, leaves the identifier
+    // relative, to be opened from the current directory.
+#ifdef _WIN32
+    const std::size_t slash = base.find_last_of("/\\");
+#else
+    const std::size_t slash = base.find_last_of('/');
+#endif
+    if (slash == std::string::npos)
+        return relative;
+    return base.substr(0, slash + 1) + relative;
 }
 
 std::string CXMLParserBase::resolveSystemId(const std::string& base, const std::string& systemId) {

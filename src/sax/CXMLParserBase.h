@@ -52,8 +52,10 @@ public:
     // Stored only: parameter entities and the external subset are never read, whatever the mode.
     virtual void setParamEntityParsing(int mode);
     virtual void createParser();
-    // A leading backslash or, on this platform, a leading '/' makes an identifier absolute.
+    // A leading backslash or '/' (and on Windows a drive letter) makes an identifier absolute.
     virtual bool isAbsoluteSystemId(const std::string& systemId);
+    // The relative identifier in the folder of the file that base names, the folder part kept
+    // as written; the identifier unchanged when base has no folder part.
     virtual std::string joinSystemId(const std::string& base, const std::string& relative);
     virtual std::string resolveSystemId(const std::string& base, const std::string& systemId);
     virtual std::istream* openEntityStream(const std::string& systemId);
