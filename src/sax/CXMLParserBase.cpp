@@ -126,13 +126,18 @@ CXMLParserBase::~CXMLParserBase() {
         XML_ParserFree(m_parser);
 }
 
-void CXMLParserBase::parseByteStream(std::istream& stream) {
-    createParser();
-    parseLoop(m_parser, stream, m_buffer.get());
-}
+void CXMLParserBase::parseByteStream(std::istream& stream) { parseDocument(stream); }
 
-void CXMLParserBase::parseCharacterStream(std::istream& stream) {
+void CXMLParserBase::parseCharacterStream(std::istream& stream) { parseDocument(stream); }
+
+void CXMLParserBase::parseDocument(std::istream& stream) {
     createParser();
+    // The entity files kept for this document go with its parse.
+    struct Release {
+        std::optional<EntityLoad>& load;
+        ~Release() { load.reset(); }
+    } release{m_entityLoad};
+    EntityLoad::Scope entities(*m_entityLoad);
     parseLoop(m_parser, stream, m_buffer.get());
 }
 
@@ -246,6 +251,7 @@ void CXMLParserBase::createParser() {
     // calling it.
     if (m_activeParser != nullptr)
         throw CXMLException(XML_ERR_GENERAL, "parse called while parsing");
+    m_entityLoad.emplace(entityPolicyFromEnvironment(), m_baseSet ? m_base : std::string());
     if (m_parser != nullptr) {
         XML_ParserFree(m_parser);
         m_parser = nullptr;
@@ -413,6 +419,9 @@ int CXMLParserBase::readExternalEntity(const char* context, const char* base, co
     const std::string publicText = publicId != nullptr ? publicId : "";
     const std::string* publicPtr = publicId != nullptr ? &publicText : nullptr;
 
+    // The local policy refuses an identifier written absolute, whatever file it names.
+    EntityLoad::Reference reference(m_entityLoad ? &*m_entityLoad : nullptr,
+                                    isAbsoluteSystemId(system));
     CEntityResolverImp defaultResolver;
     CEntityResolver* owner = nullptr;
     CInputSource* source = nullptr;

@@ -4,11 +4,13 @@
 #include <exception>
 #include <istream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <expat.h>
 
 #include "dom/CXMLException.h"
+#include "sax/EntityPolicy.h"
 
 namespace Tessel::XML {
 
@@ -31,7 +33,8 @@ public:
     CXMLParserBase& operator=(const CXMLParserBase&) = delete;
     virtual ~CXMLParserBase();
 
-    // Creates a fresh expat parser, then parses the whole stream.
+    // Creates a fresh expat parser, then parses the whole stream. The entity policy is read
+    // from the environment at the start of each (an unknown value fails the parse).
     virtual void parseByteStream(std::istream& stream);
     virtual void parseCharacterStream(std::istream& stream);
     // Applied to a live expat parser at once, and to every parser created later.
@@ -143,6 +146,7 @@ private:
     template <typename Hook>
     int dispatchInt(Hook&& hook) noexcept;
     void parseLoop(XML_Parser parser, std::istream& stream, char* buffer);
+    void parseDocument(std::istream& stream);
     void rethrowPending();
 
     friend struct ExpatCallbacks;
@@ -162,6 +166,8 @@ private:
     XML_Parser m_activeParser = nullptr;
     std::exception_ptr m_pending;
     int m_entityDepth = 0;
+    // The external entity files of the document being parsed.
+    std::optional<EntityLoad> m_entityLoad;
 };
 
 }  // namespace Tessel::XML
