@@ -31,8 +31,10 @@ class EntityLoad {
 public:
     // References read per load, from a file or from what was kept of it.
     static constexpr std::size_t kMaxReadings = 10000;
-    // Entity bytes handed to the parser per load, counted again at every reading.
-    static constexpr std::size_t kMaxBytes = std::size_t{16} << 20;
+    // Entity bytes handed to the parser per load, counted again at every reading. The densest
+    // markup costs the object model some 30 bytes per byte, so this keeps a small document
+    // with hostile entities well within 64 MB.
+    static constexpr std::size_t kMaxBytes = std::size_t{1} << 20;
 
     // base: the document's system identifier (empty for a document from memory).
     EntityLoad(EntityPolicy policy, std::string base);

@@ -313,7 +313,7 @@ TEST_F(EntityFiles, EntityBytesAreBoundedPerLoad) {
     fs::resize_file(big, EntityLoad::kMaxBytes + 1);
     const Outcome result = parseFile(write("doc/doc.xml", referring("big.ent")));
     EXPECT_EQ(result.code, XML_ERR_GENERAL);
-    EXPECT_NE(result.message.find("exceed 16 MiB"), std::string::npos) << result.message;
+    EXPECT_NE(result.message.find("exceed 1 MiB"), std::string::npos) << result.message;
 }
 
 }  // namespace
