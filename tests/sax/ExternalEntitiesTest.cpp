@@ -1,7 +1,8 @@
 // External parsed entities read by the default resolver: where relative identifiers lead, and
 // what the process-wide setting lets a document read.
+#ifndef _WIN32
 #include <sys/stat.h>
-#include <unistd.h>
+#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -142,10 +143,15 @@ public:
 
 private:
     static void set(const char* value) {
+#ifdef _WIN32
+        // An empty value removes the variable here, which reads the same.
+        ::_putenv_s(kEntityPolicyVariable, value != nullptr ? value : "");
+#else
         if (value != nullptr)
             ::setenv(kEntityPolicyVariable, value, 1);
         else
             ::unsetenv(kEntityPolicyVariable);
+#endif
     }
     std::string m_saved;
 };
@@ -160,11 +166,13 @@ protected:
         write("doc/y.ent", "y");
         write("out.ent", "out");
         write("outdir/in.ent", "outdir");
+#ifndef _WIN32
         fs::create_symlink("../out.ent", root + "/doc/link-out.ent");
         fs::create_symlink("in.ent", root + "/doc/link-in.ent");
         fs::create_symlink(root + "/doc/sub/nested.ent", root + "/doc/link-in-abs.ent");
         fs::create_symlink("../outdir", root + "/doc/linkdir");
         ASSERT_EQ(::mkfifo((root + "/doc/fifo").c_str(), 0600), 0);
+#endif
     }
     // The text the document gets from the entity, or the error code of its parse.
     std::string outcome(const std::string& systemId) {
@@ -191,14 +199,25 @@ TEST_F(EntitySettings, EachSettingReadsWhatItAllows) {
         {"../out.ent", "out", refused, refused},
         {inside, "in", refused, refused},  // absolute, even when it names a file inside
         {outside, "out", refused, refused},
+        {"sub", refused, refused, refused},
+        {"missing.ent", refused, refused, refused},
+#ifdef _WIN32
+        // Only a disk file: the device names open a device in any folder, with any extension.
+        {"NUL", refused, refused, refused},
+        {"con", refused, refused, refused},
+        {"COM1", refused, refused, refused},
+        {"nul.txt", refused, refused, refused},
+        {"sub/Aux.xml", refused, refused, refused},
+        {"lpt9", refused, refused, refused},
+        {"\\\\.\\pipe\\tessel-test", refused, refused, refused},
+#else
         {"link-out.ent", "out", refused, refused},
         {"link-in.ent", "in", "in", refused},
         {"link-in-abs.ent", "[y]", "[y]", refused},
         {"linkdir/in.ent", "outdir", refused, refused},
         {"/dev/null", refused, refused, refused},
         {"fifo", refused, refused, refused},  // refused without waiting for a writer
-        {"sub", refused, refused, refused},
-        {"missing.ent", refused, refused, refused},
+#endif
     };
     for (const char* setting : {"all", "local", "none"}) {
         PolicySetting policy(setting);
@@ -260,10 +279,15 @@ TEST_F(EntitySettings, ResolverOutsideAParseHasNoFolder) {
 // was read, while the next load reads it afresh.
 TEST_F(EntityFiles, EachFileIsReadOncePerLoad) {
     const std::string entity = write("doc/e.ent", "old");
+#ifdef _WIN32
+    const std::string alias = "./e.ent";  // another name for the same file
+#else
+    const std::string alias = "alias.ent";
     fs::create_symlink("e.ent", root + "/doc/alias.ent");
+#endif
     const std::string doc = write("doc/doc.xml",
                                   "<!DOCTYPE a [<!ENTITY e SYSTEM 'e.ent'>"
-                                  "<!ENTITY f SYSTEM 'alias.ent'>]><a>&e;<b/>&e;&f;</a>");
+                                  "<!ENTITY f SYSTEM '" + alias + "'>]><a>&e;<b/>&e;&f;</a>");
     struct Rewriter : testing::SaxRecorder {
         std::string file;
         void startElement(const std::string& u, const std::string& l, const std::string& q,
