@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr double kTimeBound = 1000;  // ms
+constexpr double kTimeBound = 1000;       // ms
 constexpr long kMemoryBound = 64 * 1024;  // KiB
 
 void writeFile(const fs::path& path, const std::string& text) {
@@ -185,8 +185,7 @@ int main(int argc, char** argv) {
     fs::resize_file(folder / "huge.ent", std::size_t{1} << 30);
     add("1 GiB entity file", "huge.xml", repeated("huge.ent", 1), {"all"});
 
-    std::printf("%-24s %-6s %6s %8s %8s %s\n", "case", "set", "bytes", "ms", "peak MB",
-                "outcome");
+    std::printf("%-24s %-6s %6s %8s %8s %s\n", "case", "set", "bytes", "ms", "peak MB", "outcome");
     bool within = true;
     for (const Case& c : cases) {
         const Result r = measure("/proc/self/exe", c);
@@ -194,8 +193,8 @@ int main(int argc, char** argv) {
         within = within && ok;
         std::printf("%-24s %-6s %6ju %8.1f %8.1f %s%s%s%s\n", c.name.c_str(), c.setting.c_str(),
                     static_cast<std::uintmax_t>(fs::file_size(c.document)), r.ms,
-                    r.peakKiB / 1024.0, r.loaded ? "loaded" : "refused",
-                    r.why.empty() ? "" : ": ", r.why.c_str(), ok ? "" : "  (over the bound)");
+                    r.peakKiB / 1024.0, r.loaded ? "loaded" : "refused", r.why.empty() ? "" : ": ",
+                    r.why.c_str(), ok ? "" : "  (over the bound)");
     }
     std::printf("every case within %.0f ms and %ld MB: %s\n", kTimeBound, kMemoryBound / 1024,
                 within ? "yes" : "no");

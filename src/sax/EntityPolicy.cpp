@@ -71,8 +71,9 @@ bool namesADevice(const std::string& systemId) {
         for (const char* name : kNames)
             if (stem == name)
                 return true;
-        if (stem.size() == 4 && (stem.compare(0, 3, "com") == 0 || stem.compare(0, 3, "lpt") == 0) &&
-            stem[3] >= '1' && stem[3] <= '9')
+        if (stem.size() == 4 &&
+            (stem.compare(0, 3, "com") == 0 || stem.compare(0, 3, "lpt") == 0) && stem[3] >= '1' &&
+            stem[3] <= '9')
             return true;
         start = end + 1;
     }
@@ -148,9 +149,9 @@ private:
 };
 
 std::string realFolder(const std::string& folder) {
-    HANDLE handle = CreateFileA(folder.c_str(), 0,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    HANDLE handle =
+        CreateFileA(folder.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return std::string();
     std::string path = finalPath(handle);
@@ -172,7 +173,9 @@ class EntityFile {
 public:
     explicit EntityFile(const std::string& name) {
         // Non-blocking, so that opening a pipe that has no writer returns at once; no
-        // controlling terminal is taken on by opening one.
+        // controlling terminal is taken on by opening one. Links are followed (a link inside
+        // the folder to a file inside it is fine), so there is no O_NOFOLLOW: the local policy
+        // checks the real path of the descriptor instead.
         int flags = O_RDONLY | O_NOCTTY | O_NONBLOCK;
 #ifdef O_CLOEXEC
         flags |= O_CLOEXEC;
@@ -193,7 +196,8 @@ public:
     bool regular(std::pair<std::uint64_t, std::uint64_t>& key) {
         if (m_fd < 0 || ::fstat(m_fd, &m_info) != 0 || !S_ISREG(m_info.st_mode))
             return false;
-        key = {static_cast<std::uint64_t>(m_info.st_dev), static_cast<std::uint64_t>(m_info.st_ino)};
+        key = {static_cast<std::uint64_t>(m_info.st_dev),
+               static_cast<std::uint64_t>(m_info.st_ino)};
         return true;
     }
     // Where the opened file really lies, symbolic links resolved.

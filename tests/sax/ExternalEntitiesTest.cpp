@@ -13,9 +13,9 @@
 #include <gtest/gtest.h>
 
 #include "sax/CContentHandler.h"
+#include "sax/CEntityResolverImp.h"
 #include "sax/CInputSource.h"
 #include "sax/CSAX2Parser.h"
-#include "sax/CEntityResolverImp.h"
 #include "sax/EntityPolicy.h"
 #include "support/SaxRecorder.h"
 #include "support/SaxTempFiles.h"
@@ -99,9 +99,9 @@ TEST_F(EntityFiles, RelativeIdentifiersResolveInTheDocumentsFolder) {
     write("a/y.ent", "y-in-a");
     write("a/sub/y.ent", "y-in-sub");  // not the one: y is declared in the document
     write("x.ent", "x-outside");
-    const std::string doc = write(
-        "a/doc.xml", "<!DOCTYPE a [<!ENTITY x SYSTEM 'sub/x.ent'><!ENTITY y SYSTEM 'y.ent'>]>"
-                     "<a>&x;</a>");
+    const std::string doc =
+        write("a/doc.xml", "<!DOCTYPE a [<!ENTITY x SYSTEM 'sub/x.ent'><!ENTITY y SYSTEM 'y.ent'>]>"
+                           "<a>&x;</a>");
     EXPECT_EQ(parseFile(doc).text, "[x y-in-a]");
 }
 
@@ -176,10 +176,9 @@ protected:
     }
     // The text the document gets from the entity, or the error code of its parse.
     std::string outcome(const std::string& systemId) {
-        const std::string doc = write(
-            "doc/doc.xml",
-            "<!DOCTYPE a [<!ENTITY e SYSTEM '" + systemId + "'><!ENTITY y SYSTEM 'y.ent'>]>"
-            "<a>&e;</a>");
+        const std::string doc = write("doc/doc.xml", "<!DOCTYPE a [<!ENTITY e SYSTEM '" + systemId +
+                                                         "'><!ENTITY y SYSTEM 'y.ent'>]>"
+                                                         "<a>&e;</a>");
         const Outcome result = parseFile(doc);
         return result.code != 0 ? "error " + std::to_string(result.code) : result.text;
     }
@@ -223,8 +222,9 @@ TEST_F(EntitySettings, EachSettingReadsWhatItAllows) {
         PolicySetting policy(setting);
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(setting) + ": " + c.systemId);
-            const std::string& expected =
-                setting[0] == 'a' ? c.all : setting[0] == 'l' ? c.local : c.none;
+            const std::string& expected = setting[0] == 'a'   ? c.all
+                                          : setting[0] == 'l' ? c.local
+                                                              : c.none;
             EXPECT_EQ(outcome(c.systemId), expected);
         }
     }
@@ -285,9 +285,9 @@ TEST_F(EntityFiles, EachFileIsReadOncePerLoad) {
     const std::string alias = "alias.ent";
     fs::create_symlink("e.ent", root + "/doc/alias.ent");
 #endif
-    const std::string doc = write("doc/doc.xml",
-                                  "<!DOCTYPE a [<!ENTITY e SYSTEM 'e.ent'>"
-                                  "<!ENTITY f SYSTEM '" + alias + "'>]><a>&e;<b/>&e;&f;</a>");
+    const std::string doc = write("doc/doc.xml", "<!DOCTYPE a [<!ENTITY e SYSTEM 'e.ent'>"
+                                                 "<!ENTITY f SYSTEM '" +
+                                                     alias + "'>]><a>&e;<b/>&e;&f;</a>");
     struct Rewriter : testing::SaxRecorder {
         std::string file;
         void startElement(const std::string& u, const std::string& l, const std::string& q,
