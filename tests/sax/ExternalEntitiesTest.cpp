@@ -16,6 +16,7 @@
 #include "sax/CEntityResolverImp.h"
 #include "sax/CInputSource.h"
 #include "sax/CSAX2Parser.h"
+#include "sax/CSAXParser.h"
 #include "sax/EntityPolicy.h"
 #include "support/SaxRecorder.h"
 #include "support/SaxTempFiles.h"
@@ -338,6 +339,37 @@ TEST_F(EntityFiles, EntityBytesAreBoundedPerLoad) {
     const Outcome result = parseFile(write("doc/doc.xml", referring("big.ent")));
     EXPECT_EQ(result.code, XML_ERR_GENERAL);
     EXPECT_NE(result.message.find("exceed 1 MiB"), std::string::npos) << result.message;
+}
+
+// The streaming functions install a default resolver of their own in the SAX1 parser, with
+// the parse errors going to the host: the same setting holds there, and a refused entity is
+// the error 21 the host is told of.
+TEST_F(EntitySettings, InstalledDefaultResolverKeepsTheSetting) {
+    const std::string doc =
+        write("doc/doc.xml", "<!DOCTYPE a [<!ENTITY e SYSTEM 'in.ent'><!ENTITY o SYSTEM '" + root +
+                                 "/out.ent'>]><a>&e;|&o;</a>");
+    const struct {
+        const char* setting;
+        const char* text;
+        std::vector<int> errors;
+    } cases[] = {
+        {"all", "in|out", {}},
+        {"local", "in|", {kEntityError, kEntityError}},
+        {"none", "", {kEntityError, kEntityError}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setting);
+        PolicySetting policy(c.setting);
+        CSAXParser parser;
+        CEntityResolverImp resolver;
+        testing::SaxRecorder rec;
+        parser.setEntityResolver(&resolver);
+        parser.setDocumentHandler(&rec);
+        parser.setErrorHandler(&rec);
+        parser.parse(doc);
+        EXPECT_EQ(rec.text, c.text);
+        EXPECT_EQ(rec.errorCodes(), c.errors);
+    }
 }
 
 }  // namespace
