@@ -76,6 +76,11 @@ if(LibXml2_FOUND)
 else()
     message(STATUS "tesselxml: libxml2 not found; the benchmark is not built")
 endif()
+# What hostile external entities of a small document cost a load: time and peak memory.
+add_executable(tessel_entity_bench ${PROJECT_SOURCE_DIR}/bench/entities/EntityBench.cpp)
+target_include_directories(tessel_entity_bench PRIVATE ${PROJECT_SOURCE_DIR}/include)
+# The SAX2 reader too, for the reason a load was refused, which the C interface does not give.
+target_link_libraries(tessel_entity_bench PRIVATE tesselxml tessel_sax)
 
 # --- tests --------------------------------------------------------------------------------------
 if(TESSEL_BUILD_TESTS)

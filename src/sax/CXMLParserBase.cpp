@@ -148,13 +148,18 @@ CXMLParserBase::~CXMLParserBase() {
         XML_ParserFree(m_parser);
 }
 
-void CXMLParserBase::parseByteStream(std::istream& stream) {
-    createParser();
-    parseLoop(m_parser, stream, m_buffer.get());
-}
+void CXMLParserBase::parseByteStream(std::istream& stream) { parseDocument(stream); }
 
-void CXMLParserBase::parseCharacterStream(std::istream& stream) {
+void CXMLParserBase::parseCharacterStream(std::istream& stream) { parseDocument(stream); }
+
+void CXMLParserBase::parseDocument(std::istream& stream) {
     createParser();
+    // The entity files kept for this document go with its parse.
+    struct Release {
+        std::optional<EntityLoad>& load;
+        ~Release() { load.reset(); }
+    } release{m_entityLoad};
+    EntityLoad::Scope entities(*m_entityLoad);
     parseLoop(m_parser, stream, m_buffer.get());
 }
 
@@ -264,6 +269,7 @@ void CXMLParserBase::createParser() {
     // calling it.
     if (m_activeParser != nullptr)
         throw CXMLException(XML_ERR_GENERAL, "parse called while parsing");
+    m_entityLoad.emplace(entityPolicyFromEnvironment(), m_baseSet ? m_base : std::string());
     if (m_parser != nullptr) {
         XML_ParserFree(m_parser);
         m_parser = nullptr;
@@ -301,11 +307,30 @@ void CXMLParserBase::createParser() {
 }
 
 bool CXMLParserBase::isAbsoluteSystemId(const std::string& systemId) {
-    return !systemId.empty() && (systemId[0] == '\\' || systemId[0] == '/');
+    if (!systemId.empty() && (systemId[0] == '\\' || systemId[0] == '/'))
+        return true;
+#ifdef _WIN32
+    // A drive letter names its own root (or that drive's current folder): never below a base.
+    const unsigned char first = systemId.size() >= 2 ? systemId[0] : 0;
+    if (systemId.size() >= 2 && systemId[1] == ':' &&
+        ((first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z')))
+        return true;
+#endif
+    return false;
 }
 
 std::string CXMLParserBase::joinSystemId(const std::string& base, const std::string& relative) {
-    return base + "/" + relative;
+    // The base names the document (or entity) itself, so a relative identifier lands in its
+    // folder. A base without a folder, such as a document from memory, leaves the identifier
+    // relative, to be opened from the current directory.
+#ifdef _WIN32
+    const std::size_t slash = base.find_last_of("/\\");
+#else
+    const std::size_t slash = base.find_last_of('/');
+#endif
+    if (slash == std::string::npos)
+        return relative;
+    return base.substr(0, slash + 1) + relative;
 }
 
 std::string CXMLParserBase::resolveSystemId(const std::string& base, const std::string& systemId) {
@@ -412,6 +437,9 @@ int CXMLParserBase::readExternalEntity(const char* context, const char* base, co
     const std::string publicText = publicId != nullptr ? publicId : "";
     const std::string* publicPtr = publicId != nullptr ? &publicText : nullptr;
 
+    // The local policy refuses an identifier written absolute, whatever file it names.
+    EntityLoad::Reference reference(m_entityLoad ? &*m_entityLoad : nullptr,
+                                    isAbsoluteSystemId(system));
     CEntityResolverImp defaultResolver;
     CEntityResolver* owner = nullptr;
     CInputSource* source = nullptr;

@@ -387,7 +387,7 @@ TEST(Features, ExternalEntitiesOffRefusesTheReference) {
     const std::string xml = "<!DOCTYPE r [<!ENTITY x SYSTEM '" + path + "'>]><r>&x;</r>";
     {
         DOMBuilder builder;
-        // A document from memory resolves against "/", and path is absolute: "//tmp/...".
+        // path is absolute, so a document from memory reads it as it is.
         const DocumentHolder document(buildFromText(builder, xml));
         EXPECT_EQ(picture(document.document), "#document(r(e(\"inside\")))");
     }

@@ -126,15 +126,14 @@ TEST(StreamFile, LocatorCarriesTheFileName) {
     EXPECT_EQ(streamed.events, expected);
 }
 
-TEST(StreamFile, RelativeEntityResolvesBelowTheDocumentName) {
-    // The identifier is appended to the document's own file name, which names no directory.
+TEST(StreamFile, RelativeEntityResolvesInTheDocumentsFolder) {
     const std::string path = exporttest::dataFile("entity-doc.xml");
     exporttest::writeFile(exporttest::dataFile("ent.xml"), "text");
     exporttest::writeFile(path, "<!DOCTYPE a [<!ENTITY e SYSTEM 'ent.xml'>]><a>&e;</a>");
     const auto streamed = streamFile(path.c_str());
     EXPECT_TRUE(streamed.result);
     ASSERT_GE(streamed.events.size(), 4u);
-    EXPECT_EQ(streamed.events[3], "error(Error in processing external entity reference)");
+    EXPECT_EQ(streamed.events[3], "characters(text)");
 }
 
 // A host may leave entries it has no use for null; they are skipped.

@@ -266,9 +266,10 @@ TEST(Sax1Options, EveryParseReplacesTheDocumentBase) {
     MemoryResolver resolver;
     p.parser.setEntityResolver(&resolver);
     p.parser.setProperty(ids::kDocumentBase, std::string("/base"));
-    p.parse("<!DOCTYPE a [<!ENTITY e SYSTEM 'ent.xml'>]><a>&e;</a>", "/docs");
+    p.parse("<!DOCTYPE a [<!ENTITY e SYSTEM 'ent.xml'>]><a>&e;</a>", "/docs/doc.xml");
     EXPECT_EQ(resolver.asked, std::vector<std::string>{"null|/docs/ent.xml"});
-    EXPECT_STREQ(static_cast<const char*>(p.parser.getProperty(ids::kDocumentBase)), "/docs");
+    EXPECT_STREQ(static_cast<const char*>(p.parser.getProperty(ids::kDocumentBase)),
+                 "/docs/doc.xml");
 }
 
 // Parse errors.
@@ -358,7 +359,7 @@ TEST(Sax1Entities, ResolverIsAskedEvenWithExternalEntitiesOff) {
         SCOPED_TRACE(enabled);
         Parser p;
         MemoryResolver resolver;
-        resolver.entities = Entities{{"/ent.xml", "<i/>"}};
+        resolver.entities = Entities{{"ent.xml", "<i/>"}};
         p.parser.setEntityResolver(&resolver);
         p.parser.setFeature(ids::kExternalGeneralEntities, enabled);
         EXPECT_EQ(p.parse(kEntityDoc),
@@ -378,7 +379,7 @@ TEST(Sax1Entities, DefaultResolverReadsTheFile) {
     testing::SaxTempDir temp;
     temp.write("ent.xml", "<i>x</i>");
     Parser p;
-    p.parse(kEntityDoc, temp.path());
+    p.parse(kEntityDoc, temp.path() + "/doc.xml");
     EXPECT_EQ(p.rec.joined(),
               "locator startDocument start(a)[] start(i)[] chars(x) end(i) end(a) endDocument");
 }
@@ -388,7 +389,7 @@ TEST(Sax1Entities, ExceptionInsideEntityBecomesPlainAndReleasesTheSource) {
         SCOPED_TRACE(text);
         Parser p(false, false);
         MemoryResolver resolver;
-        resolver.entities = Entities{{"/ent.xml", text}};
+        resolver.entities = Entities{{"ent.xml", text}};
         p.parser.setEntityResolver(&resolver);
         try {
             p.parse(kEntityDoc);
