@@ -122,6 +122,10 @@ cmake --install "$build" >"$work/install.log" 2>&1 || { cat "$work/install.log" 
 
 test -f "$prefix/lib/libexpat.a"
 cfg=$(ls -d "$prefix"/lib/cmake/expat-*)
+# The licence texts go with the library, for the package (scripts/windows/package.sh).
+mkdir -p "$prefix/share/doc/expat"
+cp "$src/expat/COPYING" "$prefix/share/doc/expat/COPYING"
+cp "$src/debian/copyright" "$prefix/share/doc/expat/copyright"
 cat >"$record" <<REC
 built=$built
 linux=$linux

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds the 32-bit Windows DLL and its tests with mingw-w64 and runs them under wine:
-# the export-table check, the C host program and the unit tests.
+# the export-table check, the C hosts, the version resource, the package and the unit tests.
 #   scripts/windows/test.sh
 # Installs the toolchain when it is missing (as root), builds a static expat from Debian's source
-# once into build/win32-expat, configures and builds build/win32, runs CTest there under wine and
+# once into build/win32-expat, configures and builds build/win32, packs
+# build/win32/tesselxml-VERSION-win32.zip (package.sh), runs CTest there under wine and
 # closes with "win32: N passed, N failed, N retried"; exits non-zero when anything fails. A crash is
 # a failure; only a run that wine itself failed to start is made again (wine-run.sh).
 set -euo pipefail
@@ -44,6 +45,11 @@ cmake --build "$build" -j "$jobs" >"$build/build.log" 2>&1 || {
 }
 warnings=$(grep -c "warning:" "$build/build.log" || true)
 [ "$warnings" -eq 0 ] || echo "win32: $warnings compiler warnings, see $build/build.log"
+
+step "package"
+zip=$("$root/scripts/windows/package.sh" "$build" 2>"$build/package.log" | tail -n1) ||
+    { cat "$build/package.log"; fail "packaging"; }
+echo "win32: package $zip"
 
 step "tests under wine"
 # shellcheck source=wine-env.sh
@@ -87,6 +93,13 @@ if [ -s "$retries" ]; then
     echo "win32: $(wc -l <"$retries") run(s) repeated because wine did not start:"
     sed 's/^/    /' "$retries"
 fi
+# Expat tests of the DLL may fail for the difference alone; say so next to the result.
+record=$(dirname "$(dirname "$(dirname "$expat_dir")")")/expat-revision.txt
+built_rev=$(sed -n 's/^built=//p' "$record" 2>/dev/null || true)
+linux_rev=$(sed -n 's/^linux=//p' "$record" 2>/dev/null || true)
+[ "$built_rev" = "$linux_rev" ] ||
+    echo "win32: WARNING: the DLL's expat is Debian's $built_rev, the Linux library's $linux_rev" \
+        "(its source could not be fetched); behaviour that differs between them fails here"
 step "done"
 echo "win32: $((total - failed)) passed, $failed failed, $(wc -l <"$retries") retried (wine did not start)"
 [ "$rc" -eq 0 ] && [ "$failed" -eq 0 ]
