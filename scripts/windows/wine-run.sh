@@ -18,9 +18,12 @@ start_failure='^(wine: (could not (load|exec|connect|create|open)|failed to (sta
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/wine-run.XXXXXX") || exit 1
 trap 'rm -rf "$tmp"' EXIT
 
+# The program's output goes on as it comes (a run that CTest stops at its timeout keeps what
+# it printed) and into a file; wine's messages are held back until it is known whether the run
+# is made again.
 run() {
-    "$wine" "$@" >"$tmp/out" 2>"$tmp/err"
-    rc=$?
+    "$wine" "$@" 2>"$tmp/err" | tee "$tmp/out"
+    rc=${PIPESTATUS[0]}
 }
 
 run "$@"
@@ -32,7 +35,6 @@ if [ "$rc" -ne 0 ] && [ ! -s "$tmp/out" ] && grep -qE "$start_failure" "$tmp/err
     cat "$tmp/err" >&2
     run "$@"
 fi
-cat "$tmp/out"
 cat "$tmp/err" >&2
 rm -rf "$tmp"
 trap - EXIT
