@@ -9,7 +9,7 @@
 function trim(s) { sub(/^[ \t]+/, "", s); sub(/[ \t]+$/, "", s); return s }
 function norm(uri) { sub(/\/+$/, "", uri); return uri }
 
-function flush(   n, i, j, k, types, uris, suites, u, s, missing, text, key) {
+function flush(   n, i, j, k, types, uris, suites, u, s, text, key) {
     if (!in_stanza) { return }
     in_stanza = 0
     if (tolower(field["enabled"]) == "no") { delete field; delete raw; nkeys = 0; return }
@@ -94,7 +94,7 @@ END {
         for (j = 1; j <= s; j++) {
             need = 0
             for (k = 1; k <= u; k++) if (!((norm(uris[k]) " " suites[j]) in covered)) need = 1
-            if (need) { missing = missing " " suites[j]; added++; covered_now = 1 }
+            if (need) { missing = missing " " suites[j]; added++ }
             for (k = 1; k <= u; k++) covered[norm(uris[k]) " " suites[j]] = 1
         }
         if (missing != "")
