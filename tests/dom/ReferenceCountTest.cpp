@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "dom/DOMAutoReleasePool.h"
+#include "dom/DOMImplementation.h"
+#include "dom/DocumentType.h"
 #include "dom/Element.h"
 #include "dom/Text.h"
 #include "support/DomTesting.h"
@@ -134,6 +136,30 @@ TEST(ReferenceCount, ListsMapsAndClonesAreNewReferences) {
         EXPECT_EQ(children->countReferences(), 1);
         EXPECT_EQ(attributes->countReferences(), 1);
     }
+    doc->release();
+}
+
+TEST(ReleasePool, ObjectsWithoutOwnerDocumentNeedAPoolGiven) {
+    // A document parked in its own pool would be destroyed in the middle of draining it.
+    Document* doc = newDocument();
+    Ref<DocumentType> type(DOMImplementation::getShared().createDocumentType("d", "", ""));
+    Ref<ChildNodeList> typeChildren(type->getChildNodes());
+    const std::pair<const char*, DOMObject*> objects[] = {
+        {"document", doc}, {"unadopted document type", type}, {"its child list", typeChildren}};
+    for (const auto& [label, object] : objects) {
+        SCOPED_TRACE(label);
+        EXPECT_EQ(codeOf([&] { object->autorelease(nullptr); }), 0x4427);
+        EXPECT_EQ(object->countReferences(), 1);
+    }
+    EXPECT_EQ(doc->getReleasePool().size(), 0u);
+    // A document's own child list still parks in the document's pool.
+    Ref<ChildNodeList> children(doc->getChildNodes());
+    children->addRef();
+    children->autorelease(nullptr);
+    EXPECT_EQ(doc->getReleasePool().size(), 1u);
+    doc->drainReleasePool();
+    EXPECT_EQ(children->countReferences(), 1);
+    children.reset();
     doc->release();
 }
 
