@@ -15,7 +15,7 @@ using namespace Tessel::XML::testing;
 namespace {
 
 TEST(CloneNode, CopiesWithoutParentAndChildrenOnlyWhenDeep) {
-    Document* doc = newDocument();
+    Ref<Document> doc(newDocument());
     Element* r = doc->createElement("r");
     doc->appendChild(r);
     r->release();
@@ -52,18 +52,16 @@ TEST(CloneNode, CopiesWithoutParentAndChildrenOnlyWhenDeep) {
     EXPECT_EQ(deep->getFirstChild()->countReferences(), 1);
     EXPECT_EQ(deep->getLastChild()->getParentNode(), deep.get());
 
-    DocumentFragment* f = doc->createDocumentFragment();
+    Ref<DocumentFragment> f(doc->createDocumentFragment());
     f->appendChild(deep);
     Ref<Node> fragmentCopy(f->cloneNode(true));
     EXPECT_EQ(childNames(fragmentCopy), "e");
     Ref<Node> emptyCopy(f->cloneNode(false));
     EXPECT_FALSE(emptyCopy->hasChildNodes());
-    f->release();
-    doc->release();
 }
 
 TEST(CloneNode, KindsThatCannotBeCopiedRefuseAlsoInsideADeepClone) {
-    Document* doc = newDocument();
+    Ref<Document> doc(newDocument());
     Ref<Element> e(doc->createElement("e"));
     Ref<EntityReference> ref(doc->createEntityReference("ent"));
     Ref<Notation> notation(new Notation(doc, "n", "", ""));
@@ -82,12 +80,11 @@ TEST(CloneNode, KindsThatCannotBeCopiedRefuseAlsoInsideADeepClone) {
     Ref<Node> shallow(e->cloneNode(false));  // the shallow copy leaves the child out
     EXPECT_FALSE(shallow->hasChildNodes());
     doc->drainReleasePool();
-    doc->release();
 }
 
 TEST(CloneNode, KeepsAttributesThatShareAQualifiedName) {
     // A plain "p:x" and a namespaced "p:x" can stand side by side; a copy must keep both.
-    Document* doc = newDocument();
+    Ref<Document> doc(newDocument());
     Element* e = appendElement(doc, doc, "e");
     Attr* plain = doc->createAttribute("p:x");
     plain->setValue("plain");
@@ -96,7 +93,7 @@ TEST(CloneNode, KeepsAttributesThatShareAQualifiedName) {
     e->setAttributeNS("urn:u", "p:x", "ns");
     e->setAttribute("z", "1");
     const std::size_t parked = doc->getReleasePool().size();
-    Document* other = newDocument();
+    Ref<Document> other(newDocument());
     Ref<Node> copy(e->cloneNode(false));
     Ref<Node> imported(other->importNode(e, false));
     for (Node* node : {copy.get(), imported.get()}) {
@@ -114,8 +111,6 @@ TEST(CloneNode, KeepsAttributesThatShareAQualifiedName) {
     EXPECT_EQ(doc->getReleasePool().size(), parked);
     copy.reset();
     imported.reset();
-    other->release();
-    doc->release();
 }
 
 }  // namespace

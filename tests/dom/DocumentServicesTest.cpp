@@ -16,7 +16,7 @@ std::string listed(NodeList* list) {
 }
 
 TEST(NamespaceFactories, SplitTheLocalNameAtTheFirstColon) {
-    Document* doc = newDocument();
+    Ref<Document> doc(newDocument());
     const std::tuple<const char*, const char*, const char*, const char*> cases[] = {
         {"urn:n", "p:q", "q", "p"}, {"", "p:q", "q", "p"}, {"urn:n", "a:b:c", "b:c", "a"},
         {"urn:n", "b", "b", ""},    {"", "", "", ""},      {"x", "xml:lang", "lang", "xml"},
@@ -35,11 +35,10 @@ TEST(NamespaceFactories, SplitTheLocalNameAtTheFirstColon) {
         EXPECT_TRUE(a->getSpecified());
         EXPECT_EQ(a->getOwnerElement(), nullptr);
     }
-    doc->release();
 }
 
 TEST(TagNameList, ListsDescendantsInDocumentOrder) {
-    Document* doc = newDocument();
+    Ref<Document> doc(newDocument());
     Element* r = appendElement(doc, doc, "r");
     Element* a = appendElement(doc, r, "a");
     appendElement(doc, a, "c");
@@ -52,11 +51,10 @@ TEST(TagNameList, ListsDescendantsInDocumentOrder) {
     EXPECT_EQ(none->getLength(), 0u);
     EXPECT_EQ(none->item(0), nullptr);
     EXPECT_EQ(all->item(4), nullptr);
-    doc->release();
 }
 
 TEST(TagNameList, StaysLiveAcrossChanges) {
-    Document* doc = newDocument();
+    Ref<Document> doc(newDocument());
     Element* r = appendElement(doc, doc, "r");
     Ref<NodeList> xs(doc->getElementsByTagName("x"));
     EXPECT_EQ(xs->getLength(), 0u);
@@ -77,11 +75,10 @@ TEST(TagNameList, StaysLiveAcrossChanges) {
     EXPECT_EQ(xs->getLength(), 2u);
     EXPECT_EQ(xs->item(2), nullptr);
     EXPECT_EQ(xs->item(0), zeroth);
-    doc->release();
 }
 
 TEST(TagNameList, SequentialAndRandomAccessAgreeWithAFreshWalk) {
-    Document* doc = newDocument();
+    Ref<Document> doc(newDocument());
     Element* r = appendElement(doc, doc, "r");
     std::vector<Element*> items;
     for (int i = 0; i < 30; ++i) {
@@ -99,11 +96,10 @@ TEST(TagNameList, SequentialAndRandomAccessAgreeWithAFreshWalk) {
     }
     EXPECT_EQ(list->getLength(), items.size());
     EXPECT_EQ(list->item(static_cast<std::uint32_t>(items.size())), nullptr);
-    doc->release();
 }
 
 TEST(TagNameListNS, MatchesLocalNameAndNamespaceWithWildcards) {
-    Document* doc = newDocument();
+    Ref<Document> doc(newDocument());
     Element* r = doc->createElementNS("urn:n", "p:r");
     doc->appendChild(r);
     r->release();
@@ -124,16 +120,14 @@ TEST(TagNameListNS, MatchesLocalNameAndNamespaceWithWildcards) {
         Ref<NodeList> list(doc->getElementsByTagNameNS(uri, local));
         EXPECT_EQ(listed(list), expected);
     }
-    doc->release();
 }
 
 TEST(GetElementById, IsAlwaysNull) {
-    Document* doc = newDocument();
+    Ref<Document> doc(newDocument());
     Element* r = appendElement(doc, doc, "r");
     r->setAttribute("id", "x");
     r->setAttribute("ID", "x");
     EXPECT_EQ(doc->getElementById("x"), nullptr);
-    doc->release();
 }
 
 TEST(HasFeature, AnswersExactlyTheTable) {
@@ -144,7 +138,7 @@ TEST(HasFeature, AnswersExactlyTheTable) {
         {"xML", "1.0", false}, {"Traversal", "2.0", false}, {"", "", false},
     };
     DOMImplementation priv;
-    Document* doc = newDocument();
+    Ref<Document> doc(newDocument());
     Ref<Text> text(doc->createTextNode("t"));
     for (const auto& [feature, version, expected] : cases) {
         SCOPED_TRACE(std::string(feature) + " " + version);
@@ -153,7 +147,6 @@ TEST(HasFeature, AnswersExactlyTheTable) {
         EXPECT_EQ(text->isSupported(feature, version), expected);
         EXPECT_EQ(doc->isSupported(feature, version), expected);
     }
-    doc->release();
 }
 
 }  // namespace

@@ -202,7 +202,7 @@ TEST_F(Dispatch, ListenerMayChangeTheTreeAndListeners) {
 }
 
 TEST(CreateEvent, KnowsTheSevenMutationTypesOnly) {
-    Document* doc = newDocument();
+    Ref<Document> doc(newDocument());
     for (const std::string* type :
          {&kDOMSubtreeModified, &kDOMNodeInserted, &kDOMNodeRemoved, &kDOMNodeRemovedFromDocument,
           &kDOMNodeInsertedIntoDocument, &kDOMAttrModified, &kDOMCharacterDataModified}) {
@@ -220,14 +220,13 @@ TEST(CreateEvent, KnowsTheSevenMutationTypesOnly) {
     }
     for (const char* type : {"MutationEvents", "Events", "domnodeinserted", ""})
         EXPECT_EQ(codeOf([&] { Ref<Event>(doc->createEvent(type)); }), 0x4427);
-    doc->release();
 }
 
 TEST(SuspendEvents, SilencesTheWholeDocumentUntilResumed) {
-    Document* doc = newDocument();
+    Ref<Document> doc(newDocument());
     EventRecorder recorder;
     recorder.listenOn(doc);
-    Element* r = doc->createElement("r");
+    Ref<Element> r(doc->createElement("r"));
     doc->suspendEvents();
     doc->suspendEvents();
     doc->appendChild(r);
@@ -241,12 +240,10 @@ TEST(SuspendEvents, SilencesTheWholeDocumentUntilResumed) {
     EXPECT_EQ(doc->getSuspendCount(), 0);
     t->appendData("u");
     EXPECT_EQ(recorder.take(), Log{"DOMCharacterDataModified #text'tu' 't'->'tu'"});
-    r->release();
-    doc->release();
 }
 
 TEST(AttributeEvents, TravelThroughTheOwnerElement) {
-    Document* doc = newDocument();
+    Ref<Document> doc(newDocument());
     Element* r = doc->createElement("r");
     doc->appendChild(r);
     r->release();
@@ -257,11 +254,10 @@ TEST(AttributeEvents, TravelThroughTheOwnerElement) {
     Ref<Event> event(new Event("t", nullptr, true, false));
     r->getAttributeNode("a")->dispatchEvent(event);
     EXPECT_EQ(log, Log{"element phase=3 current=r target=a"});
-    doc->release();
 }
 
 TEST(FiredEvents, CarryTheirFlagsFieldsAndTheCountOfTheMoment) {
-    Document* doc = newDocument();
+    Ref<Document> doc(newDocument());
     Element* r = appendElement(doc, doc, "r");
     FlagRecorder recorder;
     recorder.listenOn(doc);
@@ -322,13 +318,12 @@ TEST(FiredEvents, CarryTheirFlagsFieldsAndTheCountOfTheMoment) {
         step.run();
         EXPECT_EQ(recorder.log, step.expected);
     }
-    doc->release();
 }
 
 TEST(Listeners, AddedLateOrRemovedTheEventsFollowAtOnce) {
     // A document without listeners skips building events; the first registration, wherever it
     // is, must bring them back, and copies never inherit a registration.
-    Document* doc = newDocument();
+    Ref<Document> doc(newDocument());
     Element* r = appendElement(doc, doc, "r");
     Text* t = doc->createTextNode("a");
     r->appendChild(t);
@@ -350,11 +345,10 @@ TEST(Listeners, AddedLateOrRemovedTheEventsFollowAtOnce) {
     t->setData("e");
     EXPECT_EQ(recorder.take(), Log{"DOMCharacterDataModified #text'e' 'abcd'->'e'"});
     copy.reset();
-    doc->release();
 }
 
 TEST(Listeners, NullListenerIsNotRegistered) {
-    Document* doc = newDocument();
+    Ref<Document> doc(newDocument());
     Element* r = appendElement(doc, doc, "r");
     r->addEventListener("t", nullptr, false);
     Ref<Event> event(new Event("t", nullptr, true, false));
@@ -364,7 +358,6 @@ TEST(Listeners, NullListenerIsNotRegistered) {
     r->appendChild(x);
     x->release();
     EXPECT_EQ(childNames(r), "x");
-    doc->release();
 }
 
 }  // namespace

@@ -11,7 +11,7 @@ using namespace Tessel::XML::testing;
 namespace {
 
 TEST(ImportNode, CopiesIntoThisDocumentAndItsNamePool) {
-    Document* source = newDocument();
+    Ref<Document> source(newDocument());
     Element* r = appendElement(source, source, "r");
     Element* e = source->createElementNS("urn:u", "p:e");
     r->appendChild(e);
@@ -22,7 +22,7 @@ TEST(ImportNode, CopiesIntoThisDocumentAndItsNamePool) {
     unspec->release();
     appendElement(source, e, "child");
 
-    Document* target = newDocument();
+    Ref<Document> target(newDocument());
     Ref<Element> shallow(static_cast<Element*>(target->importNode(e, false)));
     EXPECT_FALSE(shallow->hasChildNodes());
     EXPECT_EQ(shallow->getAttribute("p:a"), "1");
@@ -48,29 +48,25 @@ TEST(ImportNode, CopiesIntoThisDocumentAndItsNamePool) {
     EXPECT_EQ(codeOf([&] { target->importNode(source, true); }), 0x4427);
     Ref<EntityReference> ref(source->createEntityReference("x"));
     EXPECT_EQ(codeOf([&] { target->importNode(ref, false); }), 0x4427);
-    target->release();
-    source->release();
 }
 
 TEST(ImportNode, FullNamePoolRefusesAndLeavesNothingBehind) {
-    Document* source = newDocument();
+    Ref<Document> source(newDocument());
     Element* r = appendElement(source, source, "r");
     appendElement(source, r, "a");
     appendElement(source, r, "b");
-    Document* target = newDocument(2);
+    Ref<Document> target(newDocument(2));
     EXPECT_EQ(codeOf([&] { target->importNode(r, true); }), 0x441D);
     EXPECT_EQ(target->getNamePool().getUsed(), 2u);
-    target->release();
-    source->release();
 }
 
 TEST(ImportNode, RegistersChildrenThenAttributesThenTheElement) {
     // A pool of two holds the names met first: the child's and the attribute's.
-    Document* source = newDocument();
+    Ref<Document> source(newDocument());
     Element* r = appendElement(source, source, "r");
     r->setAttribute("x", "1");
     appendElement(source, r, "c");
-    Document* target = newDocument(2);
+    Ref<Document> target(newDocument(2));
     EXPECT_EQ(codeOf([&] { target->importNode(r, true); }), 0x441D);
     NamePool& pool = target->getNamePool();
     EXPECT_EQ(pool.getUsed(), 2u);
@@ -78,8 +74,6 @@ TEST(ImportNode, RegistersChildrenThenAttributesThenTheElement) {
     for (std::uint32_t i = 0; i < 2; ++i)
         held += pool.slot(i)->qualifiedName;
     EXPECT_EQ(held, "xc");  // 'x' = 120 and 'c' = 99, modulo 2
-    target->release();
-    source->release();
 }
 
 }  // namespace

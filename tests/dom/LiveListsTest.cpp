@@ -10,9 +10,9 @@ using namespace Tessel::XML::testing;
 namespace {
 
 TEST(LiveLists, FragmentListsEmptyWhenItsChildrenMoveOut) {
-    Document* doc = newDocument();
+    Ref<Document> doc(newDocument());
     Element* r = appendElement(doc, doc, "r");
-    DocumentFragment* f = doc->createDocumentFragment();
+    Ref<DocumentFragment> f(doc->createDocumentFragment());
     for (const char* name : {"a", "b", "c"})
         appendElement(doc, f, name);
     Ref<ChildNodeList> fromFragment(f->getChildNodes());
@@ -30,12 +30,10 @@ TEST(LiveLists, FragmentListsEmptyWhenItsChildrenMoveOut) {
     EXPECT_EQ(tagsInDocument->getLength(), 4u);
     EXPECT_EQ(fromRoot->item(2)->getNodeName(), "c");
     EXPECT_EQ(fromRoot->item(0)->getNodeName(), "a");
-    f->release();
-    doc->release();
 }
 
 TEST(LiveLists, AttributeMapFollowsAnAttributeMovedToAnotherElement) {
-    Document* doc = newDocument();
+    Ref<Document> doc(newDocument());
     Element* e = appendElement(doc, doc, "e");
     Element* g = appendElement(doc, e, "g");
     for (const char* name : {"a", "b", "c", "d"})
@@ -52,7 +50,6 @@ TEST(LiveLists, AttributeMapFollowsAnAttributeMovedToAnotherElement) {
     EXPECT_EQ(map->item(1)->getNodeName(), "c");
     Ref<NamedNodeMap> other(g->getAttributes());
     EXPECT_EQ(other->item(0), b);
-    doc->release();
 }
 
 }  // namespace

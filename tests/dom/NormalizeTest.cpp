@@ -13,7 +13,7 @@ namespace {
 using Log = std::vector<std::string>;
 
 TEST(Normalize, MergesAdjacentTextButNotCData) {
-    Document* doc = newDocument();
+    Ref<Document> doc(newDocument());
     Element* r = doc->createElement("r");
     doc->appendChild(r);
     r->release();
@@ -58,7 +58,6 @@ TEST(Normalize, MergesAdjacentTextButNotCData) {
     add(doc, doc->createTextNode("q"));
     doc->normalize();
     EXPECT_EQ(childNames(doc), "r,#text'p',#text'q'");
-    doc->release();
 }
 
 }  // namespace

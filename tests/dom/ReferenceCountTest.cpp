@@ -54,24 +54,22 @@ TEST(ReleasePool, ReleasesInReverseOrderOfAdding) {
 TEST(ReleasePool, TakesOverTheCallersReferenceWithoutCounting) {
     std::vector<int> destroyed;
     DOMAutoReleasePool pool;
-    Probe* probe = new Probe(destroyed, 1);
+    Ref<Probe> probe(new Probe(destroyed, 1));
     probe->addRef();
     probe->autorelease(&pool);
     EXPECT_EQ(probe->countReferences(), 2);
     pool.drain();
     EXPECT_EQ(probe->countReferences(), 1);
-    probe->release();
 }
 
 TEST(ReleasePool, PlainObjectsNeedAPool) {
     std::vector<int> destroyed;
-    Probe* probe = new Probe(destroyed, 1);
+    Ref<Probe> probe(new Probe(destroyed, 1));
     EXPECT_EQ(codeOf([&] { probe->autorelease(nullptr); }), 0x4427);
-    probe->release();
 }
 
 TEST(ReferenceCount, TreeHoldsOneReferencePerChild) {
-    Document* doc = newDocument();
+    Ref<Document> doc(newDocument());
     Element* root = doc->createElement("r");
     doc->appendChild(root);
     root->release();
@@ -91,7 +89,6 @@ TEST(ReferenceCount, TreeHoldsOneReferencePerChild) {
     doc->drainReleasePool();
     EXPECT_EQ(text->countReferences(), 1);
     text->release();
-    doc->release();
 }
 
 TEST(ReferenceCount, RemovedNodeLivesUntilTheDocumentGoes) {
@@ -109,7 +106,7 @@ TEST(ReferenceCount, RemovedNodeLivesUntilTheDocumentGoes) {
 }
 
 TEST(ReferenceCount, ListsMapsAndClonesAreNewReferences) {
-    Document* doc = newDocument();
+    Ref<Document> doc(newDocument());
     Element* root = doc->createElement("r");
     doc->appendChild(root);
     root->release();
@@ -136,12 +133,11 @@ TEST(ReferenceCount, ListsMapsAndClonesAreNewReferences) {
         EXPECT_EQ(children->countReferences(), 1);
         EXPECT_EQ(attributes->countReferences(), 1);
     }
-    doc->release();
 }
 
 TEST(ReleasePool, ObjectsWithoutOwnerDocumentNeedAPoolGiven) {
     // A document parked in its own pool would be destroyed in the middle of draining it.
-    Document* doc = newDocument();
+    Ref<Document> doc(newDocument());
     Ref<DocumentType> type(DOMImplementation::getShared().createDocumentType("d", "", ""));
     Ref<ChildNodeList> typeChildren(type->getChildNodes());
     const std::pair<const char*, DOMObject*> objects[] = {
@@ -160,7 +156,6 @@ TEST(ReleasePool, ObjectsWithoutOwnerDocumentNeedAPoolGiven) {
     doc->drainReleasePool();
     EXPECT_EQ(children->countReferences(), 1);
     children.reset();
-    doc->release();
 }
 
 }  // namespace

@@ -125,7 +125,7 @@ TEST_F(Tree, MovingANodeFiresTheOldParentsRemovalFirst) {
 }
 
 TEST_F(Tree, FragmentChildrenMoveInOrderAndLeaveItEmpty) {
-    DocumentFragment* f = doc->createDocumentFragment();
+    Ref<DocumentFragment> f(doc->createDocumentFragment());
     for (const char* name : {"x", "y", "z"}) {
         Element* e = doc->createElement(name);
         f->appendChild(e);
@@ -149,7 +149,6 @@ TEST_F(Tree, FragmentChildrenMoveInOrderAndLeaveItEmpty) {
     r->appendChild(f);
     EXPECT_EQ(childNames(r), "a,x,y,z,b,c");
     EXPECT_EQ(recorder.take(), Log{"DOMSubtreeModified r"});
-    f->release();
 }
 
 TEST_F(Tree, RemoveChildFiresBeforeAndAfterUnlinking) {
@@ -186,7 +185,7 @@ TEST_F(Tree, ReplaceChildPutsTheNewNodeInPlace) {
 }
 
 TEST_F(Tree, ReplaceChildWithAFragment) {
-    DocumentFragment* f = doc->createDocumentFragment();
+    Ref<DocumentFragment> f(doc->createDocumentFragment());
     Element* x = doc->createElement("x");
     f->appendChild(x);
     x->release();
@@ -197,7 +196,6 @@ TEST_F(Tree, ReplaceChildWithAFragment) {
                                     "DOMSubtreeModified r", "DOMNodeRemoved b related=r",
                                     "DOMNodeRemovedFromDocument b", "DOMSubtreeModified r",
                                     "DOMSubtreeModified r"}));
-    f->release();
 }
 
 struct Refusal {
@@ -207,9 +205,9 @@ struct Refusal {
 };
 
 TEST_F(Tree, RefusalsComeBeforeAnyChange) {
-    Document* other = newDocument();
-    Element* foreign = other->createElement("f");
-    DocumentType* loose = DOMImplementation::getShared().createDocumentType("d", "", "");
+    Ref<Document> other(newDocument());
+    Ref<Element> foreign(other->createElement("f"));
+    Ref<DocumentType> loose(DOMImplementation::getShared().createDocumentType("d", "", ""));
     Element* stray = fresh("s");
     Attr* attr = doc->createAttribute("x");
     attr->autorelease(nullptr);
@@ -278,13 +276,10 @@ TEST_F(Tree, RefusalsComeBeforeAnyChange) {
         EXPECT_EQ(childNames(r), "a,b,c");
         EXPECT_TRUE(recorder.take().empty());
     }
-    loose->release();
-    foreign->release();
-    other->release();
 }
 
 TEST(GetPrefix, IsThePartBeforeTheFirstColon) {
-    Document* doc = newDocument();
+    Ref<Document> doc(newDocument());
     const std::pair<Node*, const char*> cases[] = {
         {doc->createElement("a:b:c"), "a"},
         {doc->createElement("b"), ""},
@@ -298,11 +293,10 @@ TEST(GetPrefix, IsThePartBeforeTheFirstColon) {
         EXPECT_EQ(node->getPrefix(), prefix);
         node->release();
     }
-    doc->release();
 }
 
 TEST(NodeValue, KindsWithoutAValueRefuseToTakeOne) {
-    Document* doc = newDocument();
+    Ref<Document> doc(newDocument());
     Ref<Element> e(doc->createElement("e"));
     Ref<DocumentFragment> f(doc->createDocumentFragment());
     Ref<EntityReference> ref(doc->createEntityReference("ent"));
@@ -313,11 +307,10 @@ TEST(NodeValue, KindsWithoutAValueRefuseToTakeOne) {
         EXPECT_EQ(node->getNodeValue(), "");
         EXPECT_EQ(codeOf([&] { node->setNodeValue("v"); }), 0x4424);
     }
-    doc->release();
 }
 
 TEST(ChildNodes, ListIsLiveAndEmptyForLeaves) {
-    Document* doc = newDocument();
+    Ref<Document> doc(newDocument());
     Ref<Text> text(doc->createTextNode("t"));
     Ref<ChildNodeList> none(text->getChildNodes());
     EXPECT_EQ(none->getLength(), 0u);
@@ -353,15 +346,14 @@ TEST(ChildNodes, ListIsLiveAndEmptyForLeaves) {
         EXPECT_EQ(list->item(i), children[i]);
     }
     EXPECT_EQ(list->getLength(), 39u);
-    doc->release();
 }
 
 TEST(CheckOrder, WhenTwoRefusalsApplyTheEarlierCheckWins) {
-    Document* doc = newDocument();
+    Ref<Document> doc(newDocument());
     Element* r = appendElement(doc, doc, "r");
     Element* a = appendElement(doc, r, "a");
-    Element* stray = doc->createElement("s");
-    Document* other = newDocument();
+    Ref<Element> stray(doc->createElement("s"));
+    Ref<Document> other(newDocument());
     Element* holder = appendElement(other, other, "h");
     holder->setAttribute("o", "1");
     Attr* foreignOwned = holder->getAttributeNode("o");
@@ -390,13 +382,10 @@ TEST(CheckOrder, WhenTwoRefusalsApplyTheEarlierCheckWins) {
         EXPECT_EQ(own->getOwnerElement(), r);
         EXPECT_TRUE(recorder.take().empty());
     }
-    stray->release();
-    other->release();
-    doc->release();
 }
 
 TEST(ReplaceChild, NodeFromAnotherParentLeavesItFirst) {
-    Document* doc = newDocument();
+    Ref<Document> doc(newDocument());
     Element* r = appendElement(doc, doc, "r");
     Element* a = appendElement(doc, r, "a");
     appendElement(doc, r, "b");
@@ -416,17 +405,16 @@ TEST(ReplaceChild, NodeFromAnotherParentLeavesItFirst) {
     EXPECT_EQ(m->countReferences(), 2);
     EXPECT_EQ(a->countReferences(), 1);
     EXPECT_EQ(a->getParentNode(), nullptr);
-    doc->release();
 }
 
 TEST(ReplaceChild, RefusesTheCycleThatARemovalListenerPrepares) {
     // While old's removal is announced, a listener moves the container c below the detached
     // newcomer n; putting n into c then would make n its own ancestor.
-    Document* doc = newDocument();
+    Ref<Document> doc(newDocument());
     Element* r = appendElement(doc, doc, "r");
     Element* c = appendElement(doc, r, "c");
     Element* old = appendElement(doc, c, "old");
-    Element* n = doc->createElement("n");
+    Ref<Element> n(doc->createElement("n"));
     OnceListener mover([&] { n->appendChild(c); });
     old->addEventListener(kDOMNodeRemoved, &mover, false);
     EXPECT_EQ(codeOf([&] { c->replaceChild(n, old); }), 0x4421);
@@ -434,8 +422,6 @@ TEST(ReplaceChild, RefusesTheCycleThatARemovalListenerPrepares) {
     EXPECT_EQ(n->getParentNode(), nullptr);
     EXPECT_EQ(childNames(c), "old");
     EXPECT_FALSE(r->hasChildNodes());
-    n->release();
-    doc->release();
 }
 
 }  // namespace

@@ -41,7 +41,8 @@ private:
     T* m_object;
 };
 
-// A document of its own; released last, after every Ref made inside the test.
+// A document of its own. Held in the test's first Ref, it goes last, after every node of it,
+// also when an assertion ends the test early.
 inline Document* newDocument(std::uint32_t namePoolSize = 1021) {
     return new Document(nullptr, namePoolSize);
 }
