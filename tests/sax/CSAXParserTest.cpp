@@ -445,5 +445,25 @@ TEST(Sax1Throwing, ParseFromInsideAHandlerIsRefused) {
     EXPECT_EQ(reentrant.joined(), "locator startDocument start(a)[] locator startDocument");
 }
 
+// Parsing every chunk as it comes rescans an unfinished token each time; past a bound expat waits
+// for more bytes instead, so a token of many megabytes costs linear time, not quadratic.
+TEST(LongTokens, CommentOfMegabytesArrivesWhole) {
+    const std::size_t size = 8u << 20;
+    const std::string xml = "<a><!--" + std::string(size, 'c') + "--></a>";
+    std::istringstream in(xml);
+    CInputSource source(&in);
+    SaxRecorder rec;
+    CSAXParser parser;
+    parser.setErrorHandler(&rec);
+    struct CommentLength : SaxRecorder {
+        std::size_t length = 0;
+        void comment(const char*, int, int n) override { length = static_cast<std::size_t>(n); }
+    } lexical;
+    parser.setLexicalHandler(&lexical);
+    parser.parse(source);
+    EXPECT_EQ(lexical.length, size);
+    EXPECT_TRUE(rec.errors.empty());
+}
+
 }  // namespace
 }  // namespace Tessel::XML
