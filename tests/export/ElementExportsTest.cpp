@@ -277,9 +277,17 @@ TEST(RemovedAttributes, StayReadableWithThePoolsReference) {
              return old;
          }},
         {"removeAttributeNode",
-         [](void* e, void*, void*) { return removeAttributeNode(e, getAttributeNode(e, "a")); }},
-        {"removeNamedItem", [](void*, void*, void* m) { return removeNamedItem(m, "a"); }},
-        {"removeNamedItemNS", [](void*, void*, void* m) { return removeNamedItemNS(m, "", ""); }},
+         [](void* e, void*, void*) {
+             return removeAttributeNode(e, getAttributeNode(e, "a"));
+         }},
+        {"removeNamedItem",
+         [](void*, void*, void* m) {
+             return removeNamedItem(m, "a");
+         }},
+        {"removeNamedItemNS",
+         [](void*, void*, void* m) {
+             return removeNamedItemNS(m, "", "");
+         }},
     };
     NewDocument d;
     for (const auto& c : cases) {

@@ -6,9 +6,9 @@
 
 #include "ExportTestSupport.h"
 
+using exporttest::LoadedDocument;
 using exporttest::NewDocument;
 using exporttest::str;
-using exporttest::LoadedDocument;
 
 TEST(NodeExports, AbsentTextsAreEmptyNotNull) {
     NewDocument d;
