@@ -55,6 +55,13 @@ public:
     bool holdsOnlyArenaMemory() const noexcept {
         return m_textInArena || m_storage.string.capacity() < 16;
     }
+    // The slots its detached arena can keep of node, a character data node, in place of its
+    // destructor (see SimpleNode::droppableSlots).
+    static std::size_t droppableSlotsOf(const SimpleNode* node, NodeArena*& arena) noexcept {
+        return static_cast<const CharacterData*>(node)->holdsOnlyArenaMemory()
+                   ? ownSlot(node, arena)
+                   : 0;
+    }
 
 protected:
     CharacterData(Document* ownerDocument, std::string data) : SimpleNode(ownerDocument) {

@@ -5,11 +5,11 @@
 #include <memory>
 #include <string>
 
+#include "dom/Attr.h"
 #include "dom/ContainerNode.h"
 
 namespace Tessel::XML {
 
-class Attr;
 class AttrIndex;
 class NodeList;
 struct NameEntry;
@@ -66,6 +66,10 @@ public:
     std::uint32_t attributeCount() const noexcept { return m_attributeCount; }
     // Whether lookups by name have an index of their own, which only the destructor frees.
     bool hasAttributeIndex() const noexcept { return static_cast<bool>(m_index); }
+    // The slots its detached arena can keep of node, an element, in place of its destructor
+    // (see SimpleNode::droppableSlots): the element's, and its attributes' when each of them
+    // can be dropped so, from the same arena.
+    static std::size_t droppableSlotsOf(const SimpleNode* node, NodeArena*& arena) noexcept;
 
 private:
     friend class ContainerNode;
@@ -85,5 +89,23 @@ private:
     // Built once an element has many attributes, so lookups by name stop walking the list.
     std::unique_ptr<AttrIndex> m_index;
 };
+
+// Inline: the release of a tree asks it of every element.
+inline std::size_t Element::droppableSlotsOf(const SimpleNode* node, NodeArena*& arena) noexcept {
+    const auto* element = static_cast<const Element*>(node);
+    if (element->hasAttributeIndex())
+        return 0;
+    std::size_t slots = ownSlot(node, arena);
+    if (slots == 0)
+        return 0;
+    for (const SimpleNode* attr = element->m_firstAttribute; attr != nullptr;
+         attr = attr->m_nextSibling) {
+        NodeArena* attrArena = nullptr;
+        if (droppableSlots(attr, attrArena) != 1 || attrArena != arena)
+            return 0;
+        ++slots;
+    }
+    return slots;
+}
 
 }  // namespace Tessel::XML

@@ -5,11 +5,14 @@
 #include <unordered_map>
 #include <vector>
 
+#include "dom/Attr.h"
 #include "dom/CXMLException.h"
+#include "dom/CharacterData.h"
 #include "dom/ChildNodeList.h"
 #include "dom/ContainerNode.h"
 #include "dom/DOMImplementation.h"
 #include "dom/Document.h"
+#include "dom/Element.h"
 #include "dom/MutationEvent.h"
 
 namespace Tessel::XML {
@@ -75,45 +78,23 @@ SimpleNode::~SimpleNode() {
 std::size_t SimpleNode::droppableSlots(const SimpleNode* node, NodeArena*& arena) noexcept {
     // When the document is gone its arena goes as a whole, so a node that holds nothing
     // outside the arena, no attribute index, listener or text of its own on the heap, needs no
-    // destructor: its memory simply stays with the arena. An element takes its attributes
-    // along when each of them could be dropped so, from the same arena.
+    // destructor: its memory simply stays with the arena.
     if (node->countReferences() != 1 || node->m_hasListeners)
         return 0;
-    bool holdsNothingElse = false;
-    switch (node->m_shape) {
-    case kElementShape:
-        holdsNothingElse = !static_cast<const Element*>(node)->hasAttributeIndex();
-        break;
-    case kCharacterDataShape:
-        holdsNothingElse = static_cast<const CharacterData*>(node)->holdsOnlyArenaMemory();
-        break;
-    case kAttrShape:
-        holdsNothingElse = static_cast<const Attr*>(node)->holdsOnlyArenaMemory();
-        break;
-    case kOtherShape:
-        break;
-    }
-    if (!holdsNothingElse)
-        return 0;
-    arena = NodeArena::detachedArenaOf(node);
-    if (arena == nullptr)
-        return 0;
-    std::size_t slots = 1;
-    if (node->m_shape == kElementShape) {
-        for (const SimpleNode* attr = static_cast<const Element*>(node)->firstAttribute();
-             attr != nullptr; attr = attr->m_nextSibling) {
-            NodeArena* attrArena = nullptr;
-            if (droppableSlots(attr, attrArena) != 1 || attrArena != arena)
-                return 0;
-            ++slots;
-        }
-    }
-    return slots;
+    // Tested in the order of how common the kinds are in a tree.
+    if (node->m_shape == kElementShape)
+        return Element::droppableSlotsOf(node, arena);
+    if (node->m_shape == kCharacterDataShape)
+        return CharacterData::droppableSlotsOf(node, arena);
+    if (node->m_shape == kAttrShape)
+        return Attr::droppableSlotsOf(node, arena);
+    return 0;
 }
 
 void SimpleNode::releaseUnlinked(SimpleNode* node) noexcept {
+    const ContainerNode* container = node->asContainer();
     if (node->countReferences() != 1 ||
-        (node->m_container && static_cast<ContainerNode*>(node)->firstLink() != nullptr)) {
+        (container != nullptr && container->firstLink() != nullptr)) {
         node->release();
         return;
     }

@@ -39,6 +39,8 @@ public:
     CSAXParserBase& getParserBase() { return m_base; }
 
 private:
+    friend struct SAXFeatures;  // the feature table names the flags below
+
     CSAXParserBase m_base;
     bool m_namespaces = false;
     bool m_useLocator = true;

@@ -55,7 +55,7 @@ TEST(NamePoolPlacement, HashSlotThenLinearProbingWithWrap) {
 
 TEST(NamePoolPlacement, HugeCapacityCostsOnlyWhatIsUsed) {
     // A size taken from a negative host integer must not reserve gigabytes.
-    Document* doc = newDocument(0xFFFFFFFFu);
+    Ref<Document> doc(newDocument(0xFFFFFFFFu));
     NamePool& pool = doc->getNamePool();
     Ref<Element> a(doc->createElement("a"));
     Ref<Element> again(doc->createElement("a"));
@@ -65,11 +65,10 @@ TEST(NamePoolPlacement, HugeCapacityCostsOnlyWhatIsUsed) {
     EXPECT_EQ(pool.getUsed(), 1u);
     a.reset();
     again.reset();
-    doc->release();
 }
 
 TEST(NamePoolSharing, EqualTriplesShareOneEntry) {
-    Document* doc = newDocument();
+    Ref<Document> doc(newDocument());
     Ref<Element> p1(doc->createElement("p"));
     Ref<Element> p2(doc->createElement("p"));
     Ref<Attr> pa(doc->createAttribute("p"));
@@ -80,7 +79,6 @@ TEST(NamePoolSharing, EqualTriplesShareOneEntry) {
     Ref<Element> ns(doc->createElementNS("", "p"));  // another triple: local name "p"
     EXPECT_NE(ns->getNameEntry(), p1->getNameEntry());
     EXPECT_EQ(doc->getNamePool().getUsed(), 2u);
-    doc->release();
 }
 
 TEST(NamePoolFull, RefusesOnlyNewTriples) {
@@ -114,7 +112,7 @@ TEST(NamePoolFull, RefusesOnlyNewTriples) {
 }
 
 TEST(DocumentNode, FactoriesMakeDetachedNodesOfThisDocument) {
-    Document* doc = newDocument();
+    Ref<Document> doc(newDocument());
     EXPECT_EQ(doc->getNodeName(), "#document");
     EXPECT_EQ(doc->getOwnerDocument(), nullptr);
     EXPECT_EQ(doc->getDoctype(), nullptr);
@@ -134,11 +132,10 @@ TEST(DocumentNode, FactoriesMakeDetachedNodesOfThisDocument) {
         node->release();
     }
     EXPECT_EQ(doc->getImplementation(), &DOMImplementation::getShared());
-    doc->release();
 }
 
 TEST(DocumentNode, DocumentElementSkipsOtherChildren) {
-    Document* doc = newDocument();
+    Ref<Document> doc(newDocument());
     Comment* c = doc->createComment("c");
     doc->appendChild(c);
     c->release();
@@ -147,7 +144,6 @@ TEST(DocumentNode, DocumentElementSkipsOtherChildren) {
     doc->appendChild(e);
     e->release();
     EXPECT_EQ(doc->getDocumentElement(), e);
-    doc->release();
 }
 
 TEST(CreateDocument, MakesTheRootElementAndAdoptsTheType) {
@@ -179,9 +175,8 @@ TEST(CreateDocument, MakesTheRootElementAndAdoptsTheType) {
     EXPECT_EQ(codeOf([&] { impl.createDocument("", "x", type, 4); }), 0x4422);
     ns->release();
 
-    Document* unnamed = impl.createDocument("", "", nullptr, 1);
+    Ref<Document> unnamed(impl.createDocument("", "", nullptr, 1));
     EXPECT_EQ(unnamed->getDocumentElement()->getNodeName(), "");
-    unnamed->release();
 }
 
 TEST(DOMImplementationRegistry, KnowsTheSharedAndTheLivePrivateOnes) {
@@ -192,20 +187,19 @@ TEST(DOMImplementationRegistry, KnowsTheSharedAndTheLivePrivateOnes) {
     auto* priv = new DOMImplementation();
     EXPECT_TRUE(DOMImplementation::isLive(priv));
     EXPECT_FALSE(DOMImplementation::isShared(priv));
-    Document* doc = priv->createDocument("", "r", nullptr, 4);
+    Ref<Document> doc(priv->createDocument("", "r", nullptr, 4));
     const void* stale = priv;
     delete priv;
     EXPECT_FALSE(DOMImplementation::isLive(stale));
     EXPECT_FALSE(DOMImplementation::isLive(doc));
     EXPECT_FALSE(DOMImplementation::isLive(nullptr));
     EXPECT_EQ(doc->getDocumentElement()->getNodeName(), "r");
-    doc->release();
 }
 
 TEST(DocumentLifetime, DestructionFreesPoolAndTreeAndType) {
     // Everything here is freed by the document alone; the sanitizer build checks for leaks.
     DOMImplementation& impl = DOMImplementation::getShared();
-    Document* doc = impl.createDocument("", "r", impl.createDocumentType("r", "", ""), 8);
+    Ref<Document> doc(impl.createDocument("", "r", impl.createDocumentType("r", "", ""), 8));
     Element* r = doc->getDocumentElement();
     Element* gone = doc->createElement("gone");
     r->appendChild(gone);
@@ -218,7 +212,6 @@ TEST(DocumentLifetime, DestructionFreesPoolAndTreeAndType) {
     NodeList* list = doc->getElementsByTagName("*");
     list->autorelease(nullptr);  // the pool now holds the only reference
     EXPECT_EQ(doc->getReleasePool().size(), 2u);
-    doc->release();
 }
 
 }  // namespace

@@ -371,6 +371,33 @@ TEST(Loading, FailuresGiveNull) {
     EXPECT_NE(fits.document, nullptr);
 }
 
+// Text from memory is read in segments; nothing may be lost or doubled where they meet, and
+// an error far into the text is still found. The same text loaded from a file is the measure.
+TEST(LoadFromMemory, LongTextReadsWhole) {
+    std::string body;
+    for (int i = 0; body.size() < 100000; ++i)
+        body += "<i n=\"" + std::to_string(i) + "\">" + std::string(i % 97, 'x') + "</i>";
+    const std::string xml = "<r>" + body + "</r>";
+    const std::string path = dataFile("LoadFromMemory.LongTextReadsWhole.xml");
+    {
+        std::ofstream file(path, std::ios::binary);
+        file << xml;
+    }
+    LoadedDocument fromMemory(xml.c_str());
+    ASSERT_NE(fromMemory.document, nullptr);
+    void* fromFile = CreateDocument(path.c_str(), 256);
+    ASSERT_NE(fromFile, nullptr);
+    Writer writer;
+    const std::string expected = writer.write(fromFile);
+    release(fromFile);
+    EXPECT_GT(expected.size(), 90000u);
+    EXPECT_TRUE(writer.write(fromMemory.document) == expected);  // no dump of 100 KB
+
+    const std::string broken = "<r>" + body + "</i></r>";
+    LoadedDocument bad(broken.c_str());
+    EXPECT_EQ(bad.document, nullptr);
+}
+
 struct RoundTripCase {
     const char* label;
     const char* xml;
@@ -544,4 +571,45 @@ TEST(WriterCharacters, CdataEndInsideCdata) {
         removeChild(d.root, section);
         release(section);
     }
+}
+
+// A system literal is quoted with the quote it does not hold; one holding both, or a control
+// byte in it or in the name, cannot be written at all, so the write fails instead of giving
+// text that no parser reads.
+TEST(UnwritableDoctype, RefusedInsteadOfWritten) {
+    struct Case {
+        const char* name;
+        const char* systemId;
+        const char* expected;  // null: refused
+    };
+    const Case cases[] = {
+        {"r", "a'b", "<!DOCTYPE r SYSTEM \"a'b\">\n<r/>\n\n"},
+        {"r", "a\"b", "<!DOCTYPE r SYSTEM 'a\"b'>\n<r/>\n\n"},
+        {"r", "a\tb", "<!DOCTYPE r SYSTEM \"a\tb\">\n<r/>\n\n"},
+        {"r", "a\"b'c", nullptr},
+        {"r", "'\"", nullptr},
+        {"r", "a\x01", nullptr},
+        {"r\x1F", "s", nullptr},
+    };
+    void* implementation = CreateDOMImplementation();
+    Writer writer;
+    setNewLine(writer.handle, "LF");
+    const std::string path = dataFile("doctype-line.xml");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.systemId);
+        void* type = createDocumentType(implementation, c.name, "", c.systemId);
+        void* document = createDocument(implementation, "", "r", type, 8);
+        const char* written = writeNode(writer.handle, document);
+        if (c.expected == nullptr) {
+            EXPECT_EQ(written, nullptr);
+            EXPECT_EQ(writeNode2(writer.handle, path.c_str(), document), 0);
+        } else {
+            EXPECT_EQ(str(written), std::string("<?xml version=\"1.0\"?>\n") + c.expected);
+        }
+        setFormat(writer.handle, 2);  // without the line, nothing stands in the way
+        EXPECT_STREQ(writeNode(writer.handle, document), "<r/>\n\n");
+        setFormat(writer.handle, 1);
+        release(document);
+    }
+    DestroyDOMImplementation(implementation);
 }

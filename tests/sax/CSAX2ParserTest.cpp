@@ -228,6 +228,11 @@ std::vector<OptionCase> optionCases() {
          Refusal::NotSupported, ids::kStringInterning},
         {"SetUnknownFeature", [=](CSAX2Parser& p) { p.setFeature(unknown, true); },
          Refusal::NotRecognized, unknown},
+        // Features that only the SAX1 parser keeps or refuses.
+        {"SetUseLocator", [](CSAX2Parser& p) { p.setFeature(ids::kUseLocator, false); },
+         Refusal::NotRecognized, ids::kUseLocator},
+        {"GetNormalizeText", [](CSAX2Parser& p) { p.getFeature(ids::kNormalizeText); },
+         Refusal::NotRecognized, ids::kNormalizeText},
         {"GetUnknownFeature", [=](CSAX2Parser& p) { p.getFeature(unknown); },
          Refusal::NotRecognized, unknown},
         {"DocumentBaseAsPointer",

@@ -186,6 +186,16 @@ std::vector<OptionCase> optionCases() {
          Refusal::NotSupported, ids::kNormalizeText},
         {"SetUnknownFeature", [=](CSAXParser& p) { p.setFeature(unknown, true); },
          Refusal::NotRecognized, unknown},
+        // Features that only the SAX2 reader keeps or refuses.
+        {"SetNamespacePrefixes", [](CSAXParser& p) { p.setFeature(ids::kNamespacePrefixes, true); },
+         Refusal::NotRecognized, ids::kNamespacePrefixes},
+        {"GetExternalParameterEntities",
+         [](CSAXParser& p) { p.getFeature(ids::kExternalParameterEntities); },
+         Refusal::NotRecognized, ids::kExternalParameterEntities},
+        {"SetUseISO88591", [](CSAXParser& p) { p.setFeature(ids::kUseISO88591, true); },
+         Refusal::NotRecognized, ids::kUseISO88591},
+        {"GetStringInterning", [](CSAXParser& p) { p.getFeature(ids::kStringInterning); },
+         Refusal::NotRecognized, ids::kStringInterning},
         {"GetUnknownFeature", [=](CSAXParser& p) { p.getFeature(unknown); }, Refusal::NotRecognized,
          unknown},
         {"NamespaceSepAsPointer", [=](CSAXParser& p) { p.setProperty(ids::kNamespaceSep, none); },
@@ -444,6 +454,26 @@ TEST(Sax1Throwing, ParseFromInsideAHandlerIsRefused) {
     }
     // The inner call got as far as its own startDocument, then nothing more happened.
     EXPECT_EQ(reentrant.joined(), "locator startDocument start(a)[] locator startDocument");
+}
+
+// Parsing every chunk as it comes rescans an unfinished token each time; past a bound expat waits
+// for more bytes instead, so a token of many megabytes costs linear time, not quadratic.
+TEST(LongTokens, CommentOfMegabytesArrivesWhole) {
+    const std::size_t size = 8u << 20;
+    const std::string xml = "<a><!--" + std::string(size, 'c') + "--></a>";
+    std::istringstream in(xml);
+    CInputSource source(&in);
+    SaxRecorder rec;
+    CSAXParser parser;
+    parser.setErrorHandler(&rec);
+    struct CommentLength : SaxRecorder {
+        std::size_t length = 0;
+        void comment(const char*, int, int n) override { length = static_cast<std::size_t>(n); }
+    } lexical;
+    parser.setLexicalHandler(&lexical);
+    parser.parse(source);
+    EXPECT_EQ(lexical.length, size);
+    EXPECT_TRUE(rec.errors.empty());
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 // steps are taken or skipped, where line ends fall, how empty content is written, and that
 // markup goes through the output encoding like text does.
 #include <algorithm>
-#include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -314,37 +313,6 @@ TEST(DoctypeLine, SystemIdentifierAlwaysWritten) {
         release(document);
         DestroyDOMImplementation(implementation);
     }
-}
-
-}  // namespace
-
-namespace {
-
-// Text from memory is read in segments; nothing may be lost or doubled where they meet, and
-// an error far into the text is still found. The same text loaded from a file is the measure.
-TEST(LoadFromMemory, LongTextReadsWhole) {
-    std::string body;
-    for (int i = 0; body.size() < 100000; ++i)
-        body += "<i n=\"" + std::to_string(i) + "\">" + std::string(i % 97, 'x') + "</i>";
-    const std::string xml = "<r>" + body + "</r>";
-    const std::string path = dataFile("LoadFromMemory.LongTextReadsWhole.xml");
-    {
-        std::ofstream file(path, std::ios::binary);
-        file << xml;
-    }
-    LoadedDocument fromMemory(xml.c_str());
-    ASSERT_NE(fromMemory.document, nullptr);
-    void* fromFile = CreateDocument(path.c_str(), 256);
-    ASSERT_NE(fromFile, nullptr);
-    Writer writer;
-    const std::string expected = writer.write(fromFile);
-    release(fromFile);
-    EXPECT_GT(expected.size(), 90000u);
-    EXPECT_TRUE(writer.write(fromMemory.document) == expected);  // no dump of 100 KB
-
-    const std::string broken = "<r>" + body + "</i></r>";
-    LoadedDocument bad(broken.c_str());
-    EXPECT_EQ(bad.document, nullptr);
 }
 
 }  // namespace
