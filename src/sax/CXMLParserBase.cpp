@@ -281,6 +281,12 @@ void CXMLParserBase::createParser() {
     if (m_parser == nullptr)
         throw CXMLException(XML_ERR_NO_MEMORY);
 
+#ifdef TESSEL_HAVE_AMPLIFICATION_LIMIT
+    // expat measures how far entities multiply the input only after 8 MiB of output, by which
+    // time a document of a few hundred bytes has built a tree of hundreds of megabytes; from
+    // 1 MiB on, a document multiplied more than expat allows is refused.
+    XML_SetBillionLaughsAttackProtectionActivationThreshold(m_parser, 1024 * 1024);
+#endif
     XML_SetElementHandler(m_parser, &ExpatCallbacks::startElement, &ExpatCallbacks::endElement);
     XML_SetCharacterDataHandler(m_parser, &ExpatCallbacks::characterData);
     XML_SetProcessingInstructionHandler(m_parser, &ExpatCallbacks::processingInstruction);

@@ -341,6 +341,30 @@ TEST_F(EntityFiles, EntityBytesAreBoundedPerLoad) {
     EXPECT_NE(result.message.find("exceed 1 MiB"), std::string::npos) << result.message;
 }
 
+// Internal entities multiply a document without any file: a few hundred bytes that would
+// make a million elements are refused long before, while ordinary use of entities loads.
+TEST(InternalEntities, SmallDocumentMultipliedIntoMegabytesIsRefused) {
+#ifndef TESSEL_HAVE_AMPLIFICATION_LIMIT
+    GTEST_SKIP() << "this expat has no amplification limit";
+#endif
+    const auto nested = [](int levels, int fanOut) {
+        std::string doc = "<!DOCTYPE r [<!ENTITY a0 '<b/>'>";
+        for (int i = 1; i <= levels; ++i) {
+            doc += "<!ENTITY a" + std::to_string(i) + " '";
+            for (int k = 0; k < fanOut; ++k)
+                doc += "&a" + std::to_string(i - 1) + ";";
+            doc += "'>";
+        }
+        return doc + "]><r>&a" + std::to_string(levels) + ";</r>";
+    };
+    const Outcome hostile = parseText(nested(6, 10));
+    EXPECT_EQ(hostile.code, XML_ERR_NOT_WELL_FORMED);  // expat's codes past 22 are all this one
+    EXPECT_NE(hostile.message.find("amplification"), std::string::npos) << hostile.message;
+
+    const Outcome ordinary = parseText(nested(2, 10));
+    EXPECT_EQ(ordinary.code, 0) << ordinary.message;
+}
+
 // The streaming functions install a default resolver of their own in the SAX1 parser, with
 // the parse errors going to the host: the same setting holds there, and a refused entity is
 // the error 21 the host is told of.
