@@ -3,7 +3,8 @@
 # not move with the machine's load, so they compare contenders on a busy machine too.
 # Usage: bench/instruction_counts.sh TESSEL_BENCH [SCALE [FILES_DIR [INPUT...]]]
 #   default scale 0.1; FILES_DIR as tessel_bench's --files ("-": none); the inputs default to
-#   the generated ones and, with a folder, the real files found there.
+#   the generated ones and, with a folder, the real files found there. With NO_LIBXML2=1 the
+#   libxml2 and write columns are left out (0), for a shorter run on large inputs.
 set -euo pipefail
 bench=$1
 scale=${2:-0.1}
@@ -37,17 +38,20 @@ for input in "${inputs[@]}"; do
     load=$(($(count load "$input") - base))
     loaded=$(($(count loaded "$input") - base))
     expat=$(($(count expat "$input") - base))
-    lxml=$(($(count libxml2-load "$input") - base))
+    lxml=0 write=0 lxmlw=0
+    [ "${NO_LIBXML2:-0}" = 1 ] || lxml=$(($(count libxml2-load "$input") - base))
     pug=0
     [ "$pugi" -gt 0 ] && pug=$(($(count pugixml-load "$input") - base))
     walk=$(($(count walk "$input") - base - load))
-    write=$(($(count write "$input") - base - load))
-    lxmlw=$(($(count libxml2-write "$input") - base - lxml))
+    if [ "${NO_LIBXML2:-0}" != 1 ]; then
+        write=$(($(count write "$input") - base - load))
+        lxmlw=$(($(count libxml2-write "$input") - base - lxml))
+    fi
     stream=$(($(count stream "$input") - base))
     awk -v n="$input" -v l="$load" -v ld="$loaded" -v e="$expat" -v x="$lxml" -v p="$pug" \
         -v wk="$walk" -v w="$write" -v xw="$lxmlw" -v s="$stream" 'BEGIN {
         r = l - ld
         printf "%-16s %9.1f %9.1f %9.1f %9.1f %6.2f %6.2f %6.2f | %8.1f %6.2f | %8.1f %6.2f | %8.1f %8.1f %6.2f | %8.1f %6.2f\n",
-            n, l / 1e6, e / 1e6, x / 1e6, p / 1e6, l / e, l / x, p > 0 ? l / p : 0,
-            wk / 1e6, wk / l, r / 1e6, r / l, w / 1e6, xw / 1e6, w / xw, s / 1e6, s / e }'
+            n, l / 1e6, e / 1e6, x / 1e6, p / 1e6, l / e, x > 0 ? l / x : 0, p > 0 ? l / p : 0,
+            wk / 1e6, wk / l, r / 1e6, r / l, w / 1e6, xw / 1e6, xw > 0 ? w / xw : 0, s / 1e6, s / e }'
 done
