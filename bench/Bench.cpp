@@ -803,13 +803,14 @@ Options parseOptions(int argc, char** argv) {
                 "  --repetitions N  timed runs per measure, median reported (default 5)\n"
                 "  --files DIR      also measure the real documents found in DIR: ns_att_test.xml,\n"
                 "                   recset.xml, nes96.xml, wordnet_glossary-20010201.rdf\n"
-                "                   (expat's testdata/largefiles); named by their file names\n"
+                "                   (expat's testdata/largefiles), named ns_att_test, recset,\n"
+                "                   nes96 and wordnet\n"
                 "  --no-threads     leave out the eight-thread measure\n"
                 "  --profile MEASURE INPUT\n"
                 "                   run one side of one measure alone (load, walk, loaded, write,\n"
                 "                   stream, reader for tesselxml; expat, libxml2-load, libxml2-write,\n"
                 "                   pugixml-load) on one input (records, text, namespaced, wide,\n"
-                "                   map, small or a file's name), N times, for a profiler\n"
+                "                   map, small or a real document's name), N times, for a profiler\n"
                 "  --memory tessel|libxml2|pugixml INPUT\n"
                 "                   load INPUT once in this process and print the MB the load\n"
                 "                   added to the resident set\n");
@@ -826,9 +827,15 @@ Options parseOptions(int argc, char** argv) {
     return options;
 }
 
-// The real documents measured when their folder is given; those missing are left out.
-const char* const kRealFiles[] = {"ns_att_test.xml", "recset.xml", "nes96.xml",
-                                  "wordnet_glossary-20010201.rdf"};
+// The real documents measured when their folder is given, with the names the tables give them;
+// those missing are left out.
+const struct {
+    const char* file;
+    const char* name;
+} kRealFiles[] = {{"ns_att_test.xml", "ns_att_test"},
+                  {"recset.xml", "recset"},
+                  {"nes96.xml", "nes96"},
+                  {"wordnet_glossary-20010201.rdf", "wordnet"}};
 
 std::string readFile(const std::string& path) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
@@ -864,10 +871,10 @@ std::vector<Input> makeInputs(const Options& options, const std::string& only) {
         if (only.empty() || only == maker.name)
             inputs.push_back({maker.name, maker.make(options.scale), maker.copies});
     if (!options.filesFolder.empty())
-        for (const char* file : kRealFiles) {
-            const std::string path = options.filesFolder + "/" + file;
-            if ((only.empty() || only == file) && isFile(path))
-                inputs.push_back({file, readFile(path), 1});
+        for (const auto& real : kRealFiles) {
+            const std::string path = options.filesFolder + "/" + real.file;
+            if ((only.empty() || only == real.name) && isFile(path))
+                inputs.push_back({real.name, readFile(path), 1});
         }
     if (!only.empty() && inputs.empty())
         throw std::runtime_error("no input named " + only);

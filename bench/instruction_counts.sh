@@ -15,9 +15,10 @@ inputs=("$@")
 if [ ${#inputs[@]} -eq 0 ]; then
     inputs=(records text namespaced wide map small)
     if [ "$files" != - ]; then
-        for f in ns_att_test.xml recset.xml nes96.xml wordnet_glossary-20010201.rdf; do
-            [ -f "$files/$f" ] && inputs+=("$f")
-        done
+        [ -f "$files/ns_att_test.xml" ] && inputs+=(ns_att_test)
+        [ -f "$files/recset.xml" ] && inputs+=(recset)
+        [ -f "$files/nes96.xml" ] && inputs+=(nes96)
+        [ -f "$files/wordnet_glossary-20010201.rdf" ] && inputs+=(wordnet)
     fi
 fi
 pugi=$("$bench" --help | grep -c pugixml-load || true)
@@ -52,6 +53,6 @@ for input in "${inputs[@]}"; do
         -v wk="$walk" -v w="$write" -v xw="$lxmlw" -v s="$stream" 'BEGIN {
         r = l - ld
         printf "%-16s %9.1f %9.1f %9.1f %9.1f %6.2f %6.2f %6.2f | %8.1f %6.2f | %8.1f %6.2f | %8.1f %8.1f %6.2f | %8.1f %6.2f\n",
-            n, l / 1e6, e / 1e6, x / 1e6, p / 1e6, l / e, x > 0 ? l / x : 0, p > 0 ? l / p : 0,
-            wk / 1e6, wk / l, r / 1e6, r / l, w / 1e6, xw / 1e6, xw > 0 ? w / xw : 0, s / 1e6, s / e }'
+            n, l / 1e6, e / 1e6, x / 1e6, p / 1e6, l / e, (x > 0 ? l / x : 0), (p > 0 ? l / p : 0),
+            wk / 1e6, wk / l, r / 1e6, r / l, w / 1e6, xw / 1e6, (xw > 0 ? w / xw : 0), s / 1e6, s / e }'
 done
