@@ -60,11 +60,13 @@ protected:
     CharacterData(Document* ownerDocument, std::string data) : SimpleNode(ownerDocument) {
         new (&m_storage.string) std::string(std::move(data));
         m_shape = kCharacterDataShape;
+        addHandleKind(kCharacterDataHandle);
     }
     CharacterData(Document* ownerDocument, ArenaText data) noexcept : SimpleNode(ownerDocument) {
         m_storage.arena = data;
         m_textInArena = true;
         m_shape = kCharacterDataShape;
+        addHandleKind(kCharacterDataHandle);
     }
 
     void checkOffset(std::uint32_t offset) const;

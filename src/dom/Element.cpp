@@ -77,6 +77,7 @@ private:
 Element::Element(Document* ownerDocument, const NameEntry* name) noexcept
     : ContainerNode(ownerDocument), m_name(name) {
     m_shape = kElementShape;
+    addHandleKind(kElementHandle);
 }
 
 Element::~Element() {
