@@ -2,7 +2,6 @@
 #include "builder/DOMBuilder.h"
 
 #include <cstring>
-#include <typeinfo>
 #include <utility>
 
 #include "dom/Attr.h"
@@ -313,11 +312,19 @@ void DOMBuilder::endDocument() {}
 
 void DOMBuilder::startElement(const std::string& uri, const std::string&, const std::string& qName,
                               const CAttributes& attributes) {
-    // Every reader and filter of the library hands over this class; another one ends the parse
-    // with std::bad_cast. The exact type is checked first as it is the cheaper test.
-    const auto& list = typeid(attributes) == typeid(CAttributesImpl)
-                           ? static_cast<const CAttributesImpl&>(attributes)
-                           : dynamic_cast<const CAttributesImpl&>(attributes);
+    // Every reader and filter of the library hands over its own list; one of another class is
+    // copied into a list of that kind first, every attribute specified.
+    const CAttributesImpl* records = attributes.records();
+    if (records == nullptr) {
+        m_copied.clear();
+        const int length = attributes.getLength();
+        for (int i = 0; i < length; ++i)
+            m_copied.appendAttribute(attributes.getURI(i), attributes.getLocalName(i),
+                                     attributes.getQName(i), attributes.getType(i),
+                                     attributes.getValue(i), true);
+        records = &m_copied;
+    }
+    const CAttributesImpl& list = *records;
     endTextBeforeElementBoundary();
     // The names the document's factories would intern: createElementNS takes the local name
     // from the qualified name, createElement keeps neither URI nor local name.
@@ -346,11 +353,8 @@ void DOMBuilder::startElement(const std::string& uri, const std::string&, const 
         Attr* attribute = list.specifiedAt(i)
                               ? new (m_document) Attr(m_document, name, list.valueAt(i))
                               : new (m_document) UnspecAttr(m_document, name, list.valueAt(i));
-        Owned<Node> attributeMade(attribute);
-        if (m_namespaces)
-            element->setAttributeNodeNS(attribute);
-        else
-            element->setAttributeNode(attribute);
+        // The reader refuses a tag that repeats an attribute, so nothing is replaced.
+        element->appendLoadedAttribute(attribute);
     }
     attach(made.take());
     m_parent = element;

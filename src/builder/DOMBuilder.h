@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "sax/CAttributesImpl.h"
 #include "sax/CContentHandler.h"
 #include "sax/CDTDHandler.h"
 #include "sax/CLexicalHandler.h"
@@ -126,6 +127,7 @@ private:
         const NameEntry* entry = nullptr;
     };
     std::vector<KeyedName> m_keyedNames;  // by key
+    CAttributesImpl m_copied;  // a start tag's list of another class, read into records
 };
 
 }  // namespace Tessel::XML

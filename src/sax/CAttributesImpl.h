@@ -28,6 +28,7 @@ public:
     std::string getValue(const std::string& qName) const override;
     std::string getValue(int index) const override;
     std::string getURI(int index) const override;
+    const CAttributesImpl* records() const noexcept override { return this; }
 
     void addAttribute(const std::string& uri, const std::string& localName,
                       const std::string& qName, const std::string& type, const std::string& value,
@@ -36,7 +37,7 @@ public:
                       const std::string& qName, const std::string& type,
                       const std::string& value);  // specified
     // False for an attribute defaulted from an attribute-list declaration. Not part of
-    // CAttributes: reach it with dynamic_cast<const CAttributesImpl*>.
+    // CAttributes: reach it through records().
     bool isSpecified(int index) const;
 
     // Empties the list but keeps the records' storage, so a parser that refills one list per
