@@ -76,7 +76,6 @@ private:
 
 Element::Element(Document* ownerDocument, const NameEntry* name) noexcept
     : ContainerNode(ownerDocument), m_name(name) {
-    m_shape = kElementShape;
     addHandleKind(kElementHandle);
 }
 

@@ -23,6 +23,7 @@ enum HandleKind : std::uint32_t {
     kNamedNodeMapHandle = 1u << 11,
     kWriterHandle = 1u << 12,
     kImplementationHandle = 1u << 13,
+    kContainerHandle = 1u << 14,  // a node that can have children
 };
 
 // The first base of everything the host holds a handle to: object-model objects, writers and
@@ -36,12 +37,21 @@ public:
     std::uint32_t handleKinds() const noexcept { return m_handleKinds; }
 
 protected:
-    explicit HandleTarget(std::uint32_t kinds) noexcept : m_handleKinds(kinds) {}
+    explicit HandleTarget(std::uint32_t kinds) noexcept
+        : m_handleKinds(static_cast<std::uint16_t>(kinds)) {}
     virtual ~HandleTarget() = default;
-    void addHandleKind(std::uint32_t kind) noexcept { m_handleKinds |= kind; }
+    void addHandleKind(std::uint32_t kind) noexcept {
+        m_handleKinds = static_cast<std::uint16_t>(m_handleKinds | kind);
+    }
 
 private:
-    std::uint32_t m_handleKinds;
+    // Two bytes and one of flags: with the reference count of an object-model object they
+    // fill the word behind the table pointer, so the kinds make no object bigger.
+    std::uint16_t m_handleKinds;
+
+protected:
+    // Flags of the derived classes, kept here where the padding has room for them.
+    mutable std::uint8_t m_targetFlags = 0;
 };
 
 }  // namespace Tessel::XML
