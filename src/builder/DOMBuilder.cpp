@@ -248,40 +248,20 @@ const NameEntry* DOMBuilder::internName(const std::string& uri, std::string_view
     // there is checked in full, so a collision only costs a pool lookup.
     const std::size_t length = qName.size();
     const char* text = qName.data();
-    std::uint64_t first = 0;
-    std::uint64_t last = 0;
-    if (length >= 8) {
-        std::memcpy(&first, text, 8);
-        std::memcpy(&last, text + length - 8, 8);
-    } else if (length >= 4) {
-        std::uint32_t head = 0;
-        std::uint32_t tail = 0;
-        std::memcpy(&head, text, 4);
-        std::memcpy(&tail, text + length - 4, 4);
-        first = head;
-        last = tail;
-    } else if (length > 0) {
-        first = static_cast<unsigned char>(text[0]) |
-                static_cast<std::uint64_t>(static_cast<unsigned char>(text[length / 2])) << 8;
-        last = static_cast<unsigned char>(text[length - 1]);
-    }
-    std::uint64_t h = (first * 0x9E3779B97F4A7C15ull) ^ (last * 0xC2B2AE3D27D4EB4Full) ^ length ^
-                      (static_cast<std::uint64_t>(uri.size()) << 24) ^
-                      (static_cast<std::uint64_t>(localName.size()) << 40);
-    h ^= h >> 29;
-    h *= 0xBF58476D1CE4E5B9ull;
-    CachedName& slot = m_names[(h >> 32) % kNameSlots];
+    const NameBytes bytes(text, length);
+    CachedName& slot = m_names[bytes.slot(length, kNameSlots,
+                                          (static_cast<std::uint64_t>(uri.size()) << 24) ^
+                                              (static_cast<std::uint64_t>(localName.size()) << 40))];
     if (const NameEntry* entry = slot.entry) {
         const bool sameQName =
             entry->qualifiedName.size() == length &&
-            (length <= 16 ? slot.first == first && slot.last == last
+            (length <= 16 ? slot.bytes == bytes
                           : std::memcmp(entry->qualifiedName.data(), text, length) == 0);
         if (sameQName && entry->namespaceURI == uri && entry->localName == localName)
             return entry;
     }
     slot.entry = m_document->getNamePool().intern(uri, std::string(localName), qName);
-    slot.first = first;
-    slot.last = last;
+    slot.bytes = bytes;
     return slot.entry;
 }
 

@@ -11,6 +11,7 @@
 #include "sax/CDTDHandler.h"
 #include "sax/CLexicalHandler.h"
 #include "sax/CSAX2Parser.h"
+#include "sax/NameHash.h"
 
 namespace Tessel::XML {
 
@@ -118,8 +119,7 @@ private:
     // loads them: with the length they are all of a name of up to 16 bytes.
     struct CachedName {
         const NameEntry* entry = nullptr;
-        std::uint64_t first = 0;
-        std::uint64_t last = 0;
+        NameBytes bytes;
     };
     std::vector<CachedName> m_names;  // by a hash of the name
     struct KeyedName {
