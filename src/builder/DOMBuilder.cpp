@@ -63,9 +63,10 @@ const char* readerFeature(const std::string& name) {
     throw DOMException(NOT_FOUND_ERR);
 }
 
-// Slots of the builder's name cache; a document seldom uses more names.
-constexpr std::size_t kNameSlots = 512;
-constexpr std::size_t kKeySlots = 1024;
+// Slots of the builder's name cache; a document seldom uses more names, and a small document
+// would spend more on clearing bigger tables than on its whole tree.
+constexpr std::size_t kNameSlots = 256;
+constexpr std::size_t kKeySlots = 256;
 // Text up to this long fits a string without an allocation; longer text up to kArenaText
 // is copied into the arena.
 constexpr std::size_t kInlineText = 15;
@@ -102,7 +103,7 @@ private:
 
 }  // namespace
 
-DOMBuilder::DOMBuilder() : m_names(kNameSlots) {
+DOMBuilder::DOMBuilder() {
     m_reader.setContentHandler(static_cast<CContentHandler*>(this));
     m_reader.setDTDHandler(static_cast<CDTDHandler*>(this));
     m_reader.setProperty(SAXIdentifiers::kLexicalHandler,
