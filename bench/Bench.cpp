@@ -754,10 +754,13 @@ int profileOne(const Options& options, const Input& input) {
                 delete pugiLoad(text);
 #endif
     } else if (options.profileMeasure == "libxml2-write") {
-        xmlDocPtr doc = libxmlLoad(text);
+        // Every copy loaded, as libxml2-load loads them, so that the difference is the writing.
+        std::vector<xmlDocPtr> docs;
+        for (std::size_t c = 0; c < input.copies; ++c)
+            docs.push_back(libxmlLoad(text));
         const Clock::time_point written = Clock::now();
         for (int i = 0; i < options.repetitions; ++i)
-            for (std::size_t c = 0; c < input.copies; ++c) {
+            for (xmlDocPtr doc : docs) {
                 xmlChar* out = nullptr;
                 int size = 0;
                 xmlDocDumpMemory(doc, &out, &size);
@@ -765,7 +768,8 @@ int profileOne(const Options& options, const Input& input) {
             }
         std::printf("libxml2-write: %.1f ms per run\n",
                     millisecondsSince(written) / options.repetitions);
-        xmlFreeDoc(doc);
+        for (xmlDocPtr doc : docs)
+            xmlFreeDoc(doc);
         return 0;
     } else {
         throw std::runtime_error("no measure named " + options.profileMeasure);
