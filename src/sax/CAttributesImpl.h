@@ -50,7 +50,9 @@ public:
     void appendAttribute(std::string_view uri, std::string_view localName, std::string_view qName,
                          std::string_view type, std::string_view value, bool specified);
     // Like appendAttribute for a CDATA attribute whose name triple has a reader's key (not 0):
-    // a record that held the same key keeps its name strings.
+    // a record that held the same key keeps its name strings. The value is borrowed, not
+    // copied: it must stay as it is until the list is cleared, as expat's texts do for the
+    // start tag that the list is handed on with.
     void appendNamedAttribute(std::uint64_t key, std::string_view uri, std::string_view localName,
                               std::string_view qName, std::string_view value, bool specified);
     // The reader's key of the element's name triple and of each attribute's; 0 when unknown.
@@ -64,7 +66,7 @@ public:
     const std::string& uriAt(int index) const { return m_records[index].uri; }
     const std::string& localNameAt(int index) const { return m_records[index].localName; }
     const std::string& qNameAt(int index) const { return m_records[index].qName; }
-    const std::string& valueAt(int index) const { return m_records[index].value; }
+    std::string_view valueAt(int index) const { return valueOf(m_records[index]); }
 
 private:
     struct Record {
@@ -75,7 +77,13 @@ private:
         std::string type;
         bool specified;
         std::uint64_t key = 0;
+        const char* borrowed = nullptr;  // the value when it is not held in value
+        std::size_t borrowedLength = 0;
     };
+    static std::string_view valueOf(const Record& record) noexcept {
+        return record.borrowed != nullptr ? std::string_view(record.borrowed, record.borrowedLength)
+                                          : std::string_view(record.value);
+    }
 
     // The record after the last, storage kept from earlier use when there is some.
     Record& nextRecord() {
