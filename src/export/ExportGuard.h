@@ -54,7 +54,7 @@ inline std::string copyText(const char* text) {
 
 // The kind bit of each class the exports take; 0 for the others, which are told by a cast.
 template <typename T>
-constexpr std::uint32_t kHandleKindOf = 0;
+inline constexpr std::uint32_t kHandleKindOf = 0;
 template <>
 inline constexpr std::uint32_t kHandleKindOf<DOMObject> = kObjectHandle;
 template <>
