@@ -719,6 +719,12 @@ int profileOne(const Options& options, const Input& input) {
         static std::vector<std::vector<void*>> kept;  // the release is what this leaves out
         for (int i = 0; i < options.repetitions; ++i)
             kept.push_back(tesselLoadAll(input));
+    } else if (options.profileMeasure == "threads") {  // the eight-thread measure alone
+        const ThreadResult r = measureThreads(text, options);
+        std::printf("threads: %.1f ms alone, %.1f ms for %d at once: %.2fx one thread's "
+                    "throughput\n",
+                    r.one, r.all, r.threads, r.threads * r.one / r.all);
+        return 0;
     } else if (options.profileMeasure == "write") {
         std::vector<void*> docs = tesselLoadAll(input);
         void* writer = CreateDOMWriter();
@@ -812,9 +818,10 @@ Options parseOptions(int argc, char** argv) {
                 "  --no-threads     leave out the eight-thread measure\n"
                 "  --profile MEASURE INPUT\n"
                 "                   run one side of one measure alone (load, walk, loaded, write,\n"
-                "                   stream, reader for tesselxml; expat, libxml2-load, libxml2-write,\n"
-                "                   pugixml-load) on one input (records, text, namespaced, wide,\n"
-                "                   map, small or a real document's name), N times, for a profiler\n"
+                "                   stream, reader, threads for tesselxml; expat, libxml2-load,\n"
+                "                   libxml2-write, pugixml-load) on one input (records, text, wide,\n"
+                "                   namespaced, map, small or a real document's name), N times,\n"
+                "                   for a profiler\n"
                 "  --memory tessel|libxml2|pugixml INPUT\n"
                 "                   load INPUT once in this process and print the MB the load\n"
                 "                   added to the resident set\n");
