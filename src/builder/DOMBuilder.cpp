@@ -331,25 +331,11 @@ void DOMBuilder::startElement(const std::string& uri, const std::string&, const 
     for (int i = 0; i < count; ++i) {
         const NameEntry* name =
             internKeyedName(list.keyAt(i), list.uriAt(i), list.localNameAt(i), list.qNameAt(i));
-        // A value too long for a string's own room goes to the arena, as text does.
-        const std::string_view value = list.valueAt(i);
-        char* bytes = nullptr;
-        if (value.size() > kInlineText && value.size() <= kArenaText &&
-            m_document->nodeArena() != nullptr)
-            bytes = m_document->nodeArena()->allocateBytes(value.size() + 1);
-        Attr* attribute;
-        if (bytes != nullptr) {
-            std::memcpy(bytes, value.data(), value.size());
-            bytes[value.size()] = '\0';
-            const ArenaText data{bytes, value.size()};
-            attribute = list.specifiedAt(i)
-                            ? new (m_document) Attr(m_document, name, data)
-                            : new (m_document) UnspecAttr(m_document, name, data);
-        } else {
-            attribute = list.specifiedAt(i)
-                            ? new (m_document) Attr(m_document, name, std::string(value))
-                            : new (m_document) UnspecAttr(m_document, name, std::string(value));
-        }
+        std::string value(list.valueAt(i));
+        Attr* attribute =
+            list.specifiedAt(i)
+                ? new (m_document) Attr(m_document, name, std::move(value))
+                : new (m_document) UnspecAttr(m_document, name, std::move(value));
         // The reader refuses a tag that repeats an attribute, so nothing is replaced.
         element->appendLoadedAttribute(attribute);
     }

@@ -9,36 +9,13 @@
 namespace Tessel::XML {
 
 Attr::Attr(Document* ownerDocument, const NameEntry* name, std::string value)
-    : SimpleNode(ownerDocument), m_name(name) {
-    new (&m_storage.string) std::string(std::move(value));
+    : SimpleNode(ownerDocument), m_name(name), m_value(std::move(value)) {
     addHandleKind(kAttrHandle);
-}
-
-Attr::Attr(Document* ownerDocument, const NameEntry* name, ArenaText value) noexcept
-    : SimpleNode(ownerDocument), m_name(name) {
-    m_storage.arena = value;
-    setTextInArena(true);
-    addHandleKind(kAttrHandle);
-}
-
-Attr::~Attr() {
-    if (!textInArena())
-        m_storage.string.~basic_string();
-}
-
-std::string& Attr::value() const {
-    if (textInArena()) {
-        // Made aside first: if that fails, the attribute still has its arena copy.
-        std::string made(m_storage.arena.text, m_storage.arena.length);
-        new (&m_storage.string) std::string(std::move(made));
-        setTextInArena(false);
-    }
-    return m_storage.string;
 }
 
 const std::string& Attr::getNodeName() const { return m_name->qualifiedName; }
 
-const std::string& Attr::getNodeValue() const { return value(); }
+const std::string& Attr::getNodeValue() const { return m_value; }
 
 void Attr::setNodeValue(const std::string& value) { setValue(value); }
 
@@ -50,9 +27,7 @@ Node* Attr::getPreviousSibling() const {
     return parentLink() != nullptr ? previousLink() : nullptr;
 }
 
-Node* Attr::cloneNode(bool) const {
-    return new (ownerLink()) Attr(ownerLink(), m_name, std::string(valueView()));
-}
+Node* Attr::cloneNode(bool) const { return new (ownerLink()) Attr(ownerLink(), m_name, m_value); }
 
 const std::string& Attr::getNamespaceURI() const { return m_name->namespaceURI; }
 
@@ -68,15 +43,14 @@ const std::string& Attr::getName() const { return m_name->qualifiedName; }
 
 bool Attr::getSpecified() const { return true; }
 
-const std::string& Attr::getValue() const { return value(); }
+const std::string& Attr::getValue() const { return m_value; }
 
-void Attr::setValue(const std::string& newValue) {
-    std::string& stored = value();
-    std::string previous = std::move(stored);
-    stored = newValue;
+void Attr::setValue(const std::string& value) {
+    std::string previous = std::move(m_value);
+    m_value = value;
     Element* owner = getOwnerElement();
     if (owner != nullptr && eventsOn())
-        fireMutation(owner, kDOMAttrModified, true, this, previous, stored, m_name->qualifiedName,
+        fireMutation(owner, kDOMAttrModified, true, this, previous, m_value, m_name->qualifiedName,
                      MODIFICATION);
 }
 

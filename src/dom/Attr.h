@@ -3,7 +3,6 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 
 #include "dom/SimpleNode.h"
 
@@ -18,10 +17,6 @@ class Attr : public SimpleNode {
 public:
     // name must be an entry of ownerDocument's name pool.
     Attr(Document* ownerDocument, const NameEntry* name, std::string value = std::string());
-    // The loader's form: the value stays in the document's arena until a string of it is
-    // asked for.
-    Attr(Document* ownerDocument, const NameEntry* name, ArenaText value) noexcept;
-    ~Attr() override;
 
     const std::string& getNodeName() const override;
     const std::string& getNodeValue() const override;
@@ -41,34 +36,15 @@ public:
     virtual void setValue(const std::string& value);
     virtual Element* getOwnerElement() const;
 
-    // A value in the arena or inside the string: nothing that the destructor would free.
-    bool holdsOnlyArenaMemory() const noexcept {
-        return textInArena() || m_storage.string.capacity() < 16;
-    }
-    // The value where it lies, NUL-terminated, with no string made of an arena copy.
-    const char* valueText() const noexcept {
-        return textInArena() ? m_storage.arena.text : m_storage.string.c_str();
-    }
-    std::string_view valueView() const noexcept {
-        return textInArena() ? std::string_view(m_storage.arena.text, m_storage.arena.length)
-                             : std::string_view(m_storage.string);
-    }
+    // A value kept inside the string: nothing that the destructor would free.
+    bool holdsOnlyArenaMemory() const noexcept { return m_value.capacity() < 16; }
     const NameEntry* getNameEntry() const noexcept { return m_name; }
 
 private:
     friend class Element;
 
-    // The value as a string, made from the arena copy the first time one is needed.
-    std::string& value() const;
-
     const NameEntry* m_name;
-    union Storage {
-        Storage() noexcept {}
-        ~Storage() {}
-        std::string string;  // while !textInArena()
-        ArenaText arena;     // while textInArena()
-    };
-    mutable Storage m_storage;
+    std::string m_value;
     std::uint64_t m_order = 0;  // position among its element's attributes, for lookups
 };
 

@@ -11,6 +11,12 @@
 
 namespace Tessel::XML {
 
+// Text that the builder copied into the document's arena, followed by a NUL byte.
+struct ArenaText {
+    const char* text;
+    std::size_t length;
+};
+
 // The text-holding leaf shared by Text, Comment and CDATASection.
 // Offsets and counts are byte positions in the stored UTF-8; nothing moves them to a character
 // boundary, so a caller can cut a multi-byte sequence in two. Every edit fires

@@ -6,12 +6,6 @@
 
 namespace Tessel::XML {
 
-// Text that the builder copied into the document's arena, followed by a NUL byte.
-struct ArenaText {
-    const char* text;
-    std::size_t length;
-};
-
 // The memory of one document's nodes and of the text loaded into them. Nodes are carved from
 // large blocks and recycled through lists sorted by size, so building a tree costs no allocator
 // call per node and destroying it no free per node; the blocks go back together once the

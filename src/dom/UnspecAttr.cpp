@@ -6,11 +6,8 @@ namespace Tessel::XML {
 UnspecAttr::UnspecAttr(Document* ownerDocument, const NameEntry* name, std::string value)
     : Attr(ownerDocument, name, std::move(value)) {}
 
-UnspecAttr::UnspecAttr(Document* ownerDocument, const NameEntry* name, ArenaText value) noexcept
-    : Attr(ownerDocument, name, value) {}
-
 Node* UnspecAttr::cloneNode(bool) const {
-    return new (ownerLink()) UnspecAttr(ownerLink(), getNameEntry(), std::string(valueView()));
+    return new (ownerLink()) UnspecAttr(ownerLink(), getNameEntry(), getValue());
 }
 
 bool UnspecAttr::getSpecified() const { return false; }

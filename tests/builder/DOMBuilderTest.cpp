@@ -210,34 +210,6 @@ TEST(Attributes, ManyLoadedOnesAnswerLookUpsLikeAWalk) {
     }
 }
 
-// Values longer than a string's own room are kept aside by the load; every way of reading,
-// copying and changing them gives what the document says.
-TEST(Attributes, LongLoadedValuesReadCopyAndChangeLikeShortOnes) {
-    const std::string longValue(40, 'v');
-    const std::string xml = "<!DOCTYPE r [<!ATTLIST r d CDATA '" + std::string(30, 'd') +
-                            "'>]><r a='" + longValue + "' b='short'/>";
-    DOMBuilder builder;
-    const DocumentHolder document(buildFromText(builder, xml));
-    Element* root = document->getDocumentElement();
-    ASSERT_EQ(root->attributeCount(), 3u);
-    Attr* a = root->getAttributeNode("a");
-    Attr* d = root->getAttributeNode("d");
-    EXPECT_EQ(a->valueText(), longValue);
-    EXPECT_EQ(d->valueView(), std::string(30, 'd'));
-    Node* copy = a->cloneNode(false);
-    Node* defaulted = d->cloneNode(false);
-    EXPECT_EQ(copy->getNodeValue(), longValue);
-    EXPECT_FALSE(static_cast<Attr*>(defaulted)->getSpecified());
-    EXPECT_EQ(static_cast<Attr*>(defaulted)->getValue(), std::string(30, 'd'));
-    copy->release();
-    defaulted->release();
-    EXPECT_EQ(root->getAttribute("a"), longValue);
-    EXPECT_EQ(a->getNodeValue(), longValue);
-    a->setValue("changed");
-    EXPECT_EQ(a->valueText(), std::string("changed"));
-    EXPECT_EQ(root->getAttribute("b"), "short");
-}
-
 TEST(Attributes, Latin1NarrowsContentButNotComments) {
     DOMBuilder builder;
     builder.setFeature("use-iso-8859-1", true);
