@@ -67,6 +67,16 @@ if(LibXml2_FOUND)
     # alone, which the C interface does not offer.
     target_link_libraries(tessel_bench PRIVATE tesselxml tessel_sax EXPAT::EXPAT LibXml2::LibXml2)
     target_compile_definitions(tessel_bench PRIVATE TESSEL_BENCH_VERSION="${PROJECT_VERSION}")
+    # pugixml is a further contender where it is installed.
+    find_library(TESSEL_PUGIXML_LIBRARY pugixml)
+    find_path(TESSEL_PUGIXML_INCLUDE pugixml.hpp)
+    if(TESSEL_PUGIXML_LIBRARY AND TESSEL_PUGIXML_INCLUDE)
+        target_include_directories(tessel_bench SYSTEM PRIVATE ${TESSEL_PUGIXML_INCLUDE})
+        target_link_libraries(tessel_bench PRIVATE ${TESSEL_PUGIXML_LIBRARY})
+        target_compile_definitions(tessel_bench PRIVATE TESSEL_BENCH_PUGIXML)
+    endif()
+    find_package(Threads REQUIRED)
+    target_link_libraries(tessel_bench PRIVATE Threads::Threads)
     add_custom_target(bench
         COMMAND tessel_bench
         DEPENDS tessel_bench

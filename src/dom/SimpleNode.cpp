@@ -71,7 +71,7 @@ struct EventHolder {
 SimpleNode::~SimpleNode() {
     if (m_nextSibling != nullptr)
         m_nextSibling->release();
-    if (m_hasListeners)
+    if (hasListeners())
         dropListeners();
 }
 
@@ -79,14 +79,15 @@ std::size_t SimpleNode::droppableSlots(const SimpleNode* node, NodeArena*& arena
     // When the document is gone its arena goes as a whole, so a node that holds nothing
     // outside the arena, no attribute index, listener or text of its own on the heap, needs no
     // destructor: its memory simply stays with the arena.
-    if (node->countReferences() != 1 || node->m_hasListeners)
+    if (node->countReferences() != 1 || node->hasListeners())
         return 0;
     // Tested in the order of how common the kinds are in a tree.
-    if (node->m_shape == kElementShape)
+    const std::uint32_t kinds = node->handleKinds();
+    if ((kinds & kElementHandle) != 0)
         return Element::droppableSlotsOf(node, arena);
-    if (node->m_shape == kCharacterDataShape)
+    if ((kinds & kCharacterDataHandle) != 0)
         return CharacterData::droppableSlotsOf(node, arena);
-    if (node->m_shape == kAttrShape)
+    if ((kinds & kAttrHandle) != 0)
         return Attr::droppableSlotsOf(node, arena);
     return 0;
 }
@@ -107,7 +108,7 @@ void SimpleNode::releaseUnlinked(SimpleNode* node) noexcept {
 }
 
 EventListenerList* SimpleNode::listeners() const {
-    if (!m_hasListeners)
+    if (!hasListeners())
         return nullptr;
     ListenerTable& table = listenerTable();
     const std::lock_guard<std::mutex> guard(table.lock);
@@ -126,7 +127,7 @@ EventListenerList& SimpleNode::ownListeners() {
             throw;
         }
     }
-    m_hasListeners = true;
+    m_targetFlags |= kHasListenersFlag;
     return *list;
 }
 
@@ -142,17 +143,17 @@ void SimpleNode::dropListeners() noexcept {
 }
 
 ContainerNode* SimpleNode::asContainer() noexcept {
-    return m_container ? static_cast<ContainerNode*>(this) : nullptr;
+    return isContainer() ? static_cast<ContainerNode*>(this) : nullptr;
 }
 
 const ContainerNode* SimpleNode::asContainer() const noexcept {
-    return m_container ? static_cast<const ContainerNode*>(this) : nullptr;
+    return isContainer() ? static_cast<const ContainerNode*>(this) : nullptr;
 }
 
 Document* SimpleNode::governingDocument() const noexcept {
     if (m_ownerDocument != nullptr)
         return m_ownerDocument;
-    if (m_container && getNodeType() == DOCUMENT_NODE)
+    if (isContainer() && getNodeType() == DOCUMENT_NODE)
         return static_cast<Document*>(const_cast<SimpleNode*>(this));
     return nullptr;
 }
@@ -216,13 +217,13 @@ bool SimpleNode::dispatchEvent(Event* event) {
             path.push_back(a);
         for (auto it = path.rbegin(); it != path.rend(); ++it) {
             SimpleNode* ancestor = *it;
-            if (event->m_stopped || !ancestor->m_hasListeners)
+            if (event->m_stopped || !ancestor->hasListeners())
                 continue;
             event->m_currentTarget = ancestor;
             callListeners(ancestor->listeners(), event, Phase::Capture);
         }
     }
-    if (!event->m_stopped && m_hasListeners) {
+    if (!event->m_stopped && hasListeners()) {
         event->m_eventPhase = AT_TARGET;
         event->m_currentTarget = this;
         callListeners(listeners(), event, Phase::Target);
@@ -322,7 +323,7 @@ void SimpleNode::setOwnerDocument(Document* document) { setOwnerLink(document); 
 
 void SimpleNode::setOwnerLink(Document* document) noexcept {
     m_ownerDocument = document;
-    if (m_hasListeners && document != nullptr)
+    if (hasListeners() && document != nullptr)
         document->noteListeners(listeners()->size());
 }
 

@@ -66,9 +66,8 @@ public:
     SimpleNode* nextLink() const noexcept { return m_nextSibling; }
     SimpleNode* previousLink() const noexcept { return m_previousSibling; }
     Document* ownerLink() const noexcept { return m_ownerDocument; }
-    bool hasListeners() const noexcept { return m_hasListeners; }
-    // This node as a container, or null for a leaf; no virtual call. A flag and not a virtual:
-    // no Node slot returns a container, and slot 30 on belongs to each kind's own interface.
+    bool hasListeners() const noexcept { return (m_targetFlags & kHasListenersFlag) != 0; }
+    // This node as a container, or null for a leaf; no virtual call.
     ContainerNode* asContainer() noexcept;
     const ContainerNode* asContainer() const noexcept;
     // The document whose suspension count and change count govern this node: the owner
@@ -82,7 +81,10 @@ public:
 
 protected:
     explicit SimpleNode(Document* ownerDocument, bool container = false) noexcept
-        : m_container(container), m_ownerDocument(ownerDocument) {}
+        : m_ownerDocument(ownerDocument) {
+        if (container)
+            addHandleKind(kContainerHandle);
+    }
 
     // Sets only this node's document; the subtree walk lives in ContainerNode.
     void setOwnerLink(Document* document) noexcept;
@@ -116,21 +118,24 @@ private:
     EventListenerList& ownListeners();
     void dropListeners() noexcept;
 
-    // First, so that they fill the padding behind the reference count.
-    bool m_container;
     // Whether a listener list was ever made for this node. The lists are kept beside the nodes
     // (few nodes have one), so no node spends a word on a pointer to one.
-    bool m_hasListeners = false;
+    static constexpr std::uint8_t kHasListenersFlag = 1;
+    bool isContainer() const noexcept { return (handleKinds() & kContainerHandle) != 0; }
 
 protected:
     // For character data: whether the data is still the copy the builder put into the
-    // document's arena. Kept here, where the padding has room for it.
-    mutable bool m_textInArena = false;
-    // Which of the kinds that releaseUnlinked can drop without their destructor this is; each
-    // such kind answers through its own static droppableSlotsOf. A virtual cannot do it: the
-    // Node slots end at 29, and every kind gives slot 30 on to its own interface.
-    enum Shape : std::uint8_t { kOtherShape, kElementShape, kCharacterDataShape, kAttrShape };
-    Shape m_shape = kOtherShape;
+    // document's arena.
+    static constexpr std::uint8_t kTextInArenaFlag = 2;
+    bool textInArena() const noexcept { return (m_targetFlags & kTextInArenaFlag) != 0; }
+    void setTextInArena(bool inArena) const noexcept {
+        m_targetFlags = static_cast<std::uint8_t>(inArena ? m_targetFlags | kTextInArenaFlag
+                                                           : m_targetFlags & ~kTextInArenaFlag);
+    }
+    // Which kinds releaseUnlinked can drop without their destructor is told by the handle's
+    // kind bits; each such kind answers through its own static droppableSlotsOf. A virtual
+    // cannot do it: the Node slots end at 29, and every kind gives slot 30 on to its own
+    // interface.
 
     // The last step of a kind's droppableSlotsOf once it holds nothing outside the arena: the
     // one slot of node, when its arena is detached (arena is set to it), else 0.

@@ -55,7 +55,7 @@ protected:
 
 }  // namespace
 
-DOMWriter::DOMWriter() {
+DOMWriter::DOMWriter() : HandleTarget(kWriterHandle) {
     WriterRegistry& registry = liveWriters();
     const std::lock_guard<std::mutex> guard(registry.lock);
     registry.writers.insert(this);

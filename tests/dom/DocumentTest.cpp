@@ -1,3 +1,7 @@
+#include <map>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "dom/DOMImplementation.h"
@@ -51,6 +55,34 @@ TEST(NamePoolPlacement, HashSlotThenLinearProbingWithWrap) {
         EXPECT_TRUE(entry->used);
     }
     EXPECT_EQ(pool.getUsed(), 7u);
+}
+
+// The first names sit in a short list, later ones in an array or, for a huge capacity, a map;
+// every one lands where hashing and probing put it, before and after the move, and stays found.
+TEST(NamePoolPlacement, SlotsAreTheSameBeforeAndAfterThePoolGrowsItsStorage) {
+    for (const std::uint32_t capacity : {40u, 1000u, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(capacity);
+        NamePool pool(capacity);
+        std::map<std::uint32_t, const NameEntry*> expected;  // what probing alone gives
+        std::vector<const NameEntry*> entries;
+        for (int i = 0; i < 39; ++i) {
+            const std::string name = "n" + std::to_string(i % 7) + std::string(i / 7, 'x');
+            std::uint32_t slot = NamePool::hash("", "", name) % capacity;
+            while (expected.count(slot) != 0)
+                slot = slot + 1 == capacity ? 0 : slot + 1;
+            const NameEntry* entry = pool.intern("", "", name);
+            expected[slot] = entry;
+            entries.push_back(entry);
+            for (const auto& [at, known] : expected)
+                ASSERT_EQ(pool.slot(at), known) << "after " << name << ", slot " << at;
+        }
+        EXPECT_EQ(pool.getUsed(), 39u);
+        for (int i = 0; i < 39; ++i) {
+            const std::string name = "n" + std::to_string(i % 7) + std::string(i / 7, 'x');
+            EXPECT_EQ(pool.intern("", "", name), entries[static_cast<std::size_t>(i)]);
+        }
+        EXPECT_EQ(pool.getUsed(), 39u);
+    }
 }
 
 TEST(NamePoolPlacement, HugeCapacityCostsOnlyWhatIsUsed) {
