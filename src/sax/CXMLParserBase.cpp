@@ -7,9 +7,30 @@
 #include "sax/CInputSource.h"
 #include "sax/MemoryStreamBuf.h"
 
+// Headers older than the expat loaded at run time may lack reparse deferral while the library
+// has it (built against 2.5.0-1+deb12u1, run on a later revision): a weak reference finds it
+// there and stays null where expat has none.
+#if !defined(TESSEL_HAVE_REPARSE_DEFERRAL) && defined(__ELF__)
+extern "C" XML_Bool XML_SetReparseDeferralEnabled(XML_Parser parser, XML_Bool enabled)
+    __attribute__((weak));
+#endif
+
 namespace Tessel::XML {
 
 namespace {
+
+void setReparseDeferral(XML_Parser parser, XML_Bool enabled) {
+#if defined(TESSEL_HAVE_REPARSE_DEFERRAL)
+    XML_SetReparseDeferralEnabled(parser, enabled);
+#elif defined(__ELF__)
+    if (XML_SetReparseDeferralEnabled != nullptr)
+        XML_SetReparseDeferralEnabled(parser, enabled);
+#else
+    // An expat without reparse deferral never holds a token back: there is nothing to switch.
+    (void)parser;
+    (void)enabled;
+#endif
+}
 
 // Hands a resolved source back to the resolver that made it, however the entity parse ends.
 struct SourceReturn {
@@ -159,10 +180,7 @@ void CXMLParserBase::parseLoop(XML_Parser parser, std::istream& stream, char* bu
     // Every chunk is parsed as it comes; only a token still open after kDeferralThreshold bytes
     // turns the holding back on, as rescanning it for every chunk costs time quadratic in its
     // length. A parser that has failed scans nothing more and is left as it is.
-    // An expat without reparse deferral never holds a token back: there is nothing to switch.
-#ifdef TESSEL_HAVE_REPARSE_DEFERRAL
-    XML_SetReparseDeferralEnabled(parser, XML_FALSE);
-#endif
+    setReparseDeferral(parser, XML_FALSE);
     bool chunkByChunk = true;
     XML_Index fed = 0;
 
@@ -177,9 +195,7 @@ void CXMLParserBase::parseLoop(XML_Parser parser, std::istream& stream, char* bu
         fed += length;
         const XML_Index consumed = XML_GetCurrentByteIndex(parser);
         if (chunkByChunk && consumed >= 0 && fed - consumed > kDeferralThreshold) {
-#ifdef TESSEL_HAVE_REPARSE_DEFERRAL
-            XML_SetReparseDeferralEnabled(parser, XML_TRUE);
-#endif
+            setReparseDeferral(parser, XML_TRUE);
             chunkByChunk = false;
         }
     };
