@@ -15,7 +15,7 @@ for preset in default asan expat-2.5.0-deb12u1; do
     cmake --preset "$preset" >/dev/null
     # The old headers must be the ones the build sees: they declare no reparse deferral.
     if [ "$preset" = expat-2.5.0-deb12u1 ] &&
-        grep -q '^TESSEL_HAVE_REPARSE_DEFERRAL:INTERNAL=1$' "build/$preset/CMakeCache.txt"; then
+        grep -q '^TESSEL_EXPAT_REPARSE_DEFERRAL:INTERNAL=1$' "build/$preset/CMakeCache.txt"; then
         echo "$preset: the build found reparse deferral, so it did not use the old headers" >&2
         exit 1
     fi
