@@ -11,9 +11,10 @@ export DEBIAN_FRONTEND=noninteractive
 
 # Compiler and build tools; make for a consumer project configured with CMake's default
 # generator; pkg-config and binutils (nm, readelf, objdump) for the install and export checks;
-# xmllint and xmlstarlet, which the command-line tool's tests compare against.
+# xmllint and xmlstarlet, which the command-line tool's tests compare against; libxml2's
+# headers for the benchmark, which measures against it and is built and run small as a test.
 packages=(g++ make cmake ninja-build pkg-config binutils libexpat1 libexpat1-dev libgtest-dev
-          libxml2-utils xmlstarlet "$@")
+          libxml2-utils xmlstarlet libxml2-dev "$@")
 expat=(libexpat1 libexpat1-dev)
 
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
