@@ -21,10 +21,12 @@ installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install o
 candidate() { apt-cache policy "$1" 2>/dev/null | awk '$1 == "Candidate:" { print $2; exit }'; }
 version() { dpkg-query -W -f='${Version}' "$1" 2>/dev/null; }
 
-# Installed expat packages older than what the package lists offer.
+# Installed expat packages older than what the package lists offer. The native ones: with
+# wine's i386 expat beside them a bare name would match both.
 outdated() {
-    local p c
-    for p in "${expat[@]}"; do
+    local p c native
+    native=$(dpkg --print-architecture)
+    for p in "${expat[@]/%/:$native}"; do
         installed "$p" || continue
         c=$(candidate "$p")
         if [ -n "$c" ] && [ "$c" != "(none)" ] && dpkg --compare-versions "$(version "$p")" lt "$c"; then
