@@ -3,17 +3,34 @@
 
 #include <memory>
 
-#if !defined(TESSEL_HAVE_REPARSE_DEFERRAL) && defined(__unix__)
-#include <dlfcn.h>
-#endif
-
 #include "sax/CEntityResolverImp.h"
 #include "sax/CInputSource.h"
 #include "sax/MemoryStreamBuf.h"
 
+// Headers older than the expat loaded at run time may lack reparse deferral while the library
+// has it (built against 2.5.0-1+deb12u1, run on a later revision): a weak reference finds it
+// there and stays null where expat has none.
+#if !defined(TESSEL_HAVE_REPARSE_DEFERRAL) && defined(__ELF__)
+extern "C" XML_Bool XML_SetReparseDeferralEnabled(XML_Parser parser, XML_Bool enabled)
+    __attribute__((weak));
+#endif
+
 namespace Tessel::XML {
 
 namespace {
+
+void setReparseDeferral(XML_Parser parser, XML_Bool enabled) {
+#if defined(TESSEL_HAVE_REPARSE_DEFERRAL)
+    XML_SetReparseDeferralEnabled(parser, enabled);
+#elif defined(__ELF__)
+    if (XML_SetReparseDeferralEnabled != nullptr)
+        XML_SetReparseDeferralEnabled(parser, enabled);
+#else
+    // An expat without reparse deferral never holds a token back: there is nothing to switch.
+    (void)parser;
+    (void)enabled;
+#endif
+}
 
 // Hands a resolved source back to the resolver that made it, however the entity parse ends.
 struct SourceReturn {
@@ -21,24 +38,6 @@ struct SourceReturn {
     CInputSource* source;
     ~SourceReturn() { owner->releaseInputSource(source); }
 };
-
-// Switches expat's holding back of unfinished tokens where the running expat has it. Headers
-// older than the library loaded at run time (a security update installed after the build) do
-// not declare it, so a shared expat is also asked by name.
-void setReparseDeferral(XML_Parser parser, bool enabled) {
-#if defined(TESSEL_HAVE_REPARSE_DEFERRAL)
-    XML_SetReparseDeferralEnabled(parser, enabled ? XML_TRUE : XML_FALSE);
-#elif defined(__unix__)
-    using Setter = XML_Bool (*)(XML_Parser, XML_Bool);
-    static const Setter setter =
-        reinterpret_cast<Setter>(::dlsym(RTLD_DEFAULT, "XML_SetReparseDeferralEnabled"));
-    if (setter != nullptr)
-        setter(parser, enabled ? XML_TRUE : XML_FALSE);
-#else
-    (void)parser;
-    (void)enabled;
-#endif
-}
 
 }  // namespace
 
@@ -186,8 +185,7 @@ void CXMLParserBase::parseLoop(XML_Parser parser, std::istream& stream, char* bu
     // Every chunk is parsed as it comes; only a token still open after kDeferralThreshold bytes
     // turns the holding back on, as rescanning it for every chunk costs time quadratic in its
     // length. A parser that has failed scans nothing more and is left as it is.
-    // An expat without reparse deferral never holds a token back: there is nothing to switch.
-    setReparseDeferral(parser, false);
+    setReparseDeferral(parser, XML_FALSE);
     bool chunkByChunk = true;
     XML_Index fed = 0;
 
@@ -202,7 +200,7 @@ void CXMLParserBase::parseLoop(XML_Parser parser, std::istream& stream, char* bu
         fed += length;
         const XML_Index consumed = XML_GetCurrentByteIndex(parser);
         if (chunkByChunk && consumed >= 0 && fed - consumed > kDeferralThreshold) {
-            setReparseDeferral(parser, true);
+            setReparseDeferral(parser, XML_TRUE);
             chunkByChunk = false;
         }
     };
