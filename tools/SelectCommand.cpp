@@ -74,7 +74,7 @@ void appendEscaped(std::string& out, const std::string& text, bool attribute) {
         switch (c) {
         case '&': out += "&amp;"; break;
         case '<': out += "&lt;"; break;
-        case '>': out += attribute ? ">" : "&gt;"; break;
+        case '>': out += "&gt;"; break;
         case '"': out += attribute ? "&quot;" : "\""; break;
         case '\n': out += attribute ? "&#10;" : "\n"; break;
         case '\r': out += "&#13;"; break;

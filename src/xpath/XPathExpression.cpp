@@ -1025,7 +1025,7 @@ private:
     }
 
     // Calls visit for each node of the axis in the axis's own order (reverse axes nearest
-    // first); all walks are loops, whatever the depth of the document.
+    // first) until it returns false; all walks are loops, whatever the depth of the document.
     template <typename Visit>
     void walkAxis(Axis axis, const XPathNode& context, Visit&& visit) {
         Node* node = context.node;
@@ -1040,10 +1040,12 @@ private:
             if (special)
                 return;
             for (Node* c = node->getFirstChild(); c != nullptr; c = c->getNextSibling())
-                visit(plain(c));
+                if (!visit(plain(c)))
+                    return;
             return;
         case Axis::DescendantOrSelf:
-            visit(context);
+            if (!visit(context))
+                return;
             [[fallthrough]];
         case Axis::Descendant:
             if (special)
@@ -1055,32 +1057,39 @@ private:
                 visit(plain(p));
             return;
         case Axis::AncestorOrSelf:
-            visit(context);
+            if (!visit(context))
+                return;
             [[fallthrough]];
         case Axis::Ancestor:
             for (Node* p = parentOf(context); p != nullptr; p = ownerOf(p))
-                visit(plain(p));
+                if (!visit(plain(p)))
+                    return;
             return;
         case Axis::FollowingSibling:
             if (special)
                 return;
             for (Node* s = node->getNextSibling(); s != nullptr; s = s->getNextSibling())
-                visit(plain(s));
+                if (!visit(plain(s)))
+                    return;
             return;
         case Axis::PrecedingSibling:
             if (special)
                 return;
             for (Node* s = node->getPreviousSibling(); s != nullptr; s = s->getPreviousSibling())
-                visit(plain(s));
+                if (!visit(plain(s)))
+                    return;
             return;
         case Axis::Attribute:
-            if (!special && node->getNodeType() == ELEMENT_NODE)
-                forEachAttribute(node, [&](Node* a) { visit(plain(a)); });
+            if (!special && node->getNodeType() == ELEMENT_NODE) {
+                bool more = true;
+                forEachAttribute(node, [&](Node* a) { more = more && visit(plain(a)); });
+            }
             return;
         case Axis::Namespace:
             if (!special && node->getNodeType() == ELEMENT_NODE)
                 for (auto& ns : namespacesOf(node))
-                    visit(XPathNode{node, ns});
+                    if (!visit(XPathNode{node, ns}))
+                        return;
             return;
         case Axis::Following: {
             // From an attribute or a namespace node, what follows its element's content.
@@ -1092,8 +1101,8 @@ private:
                 if (up == nullptr)
                     return;
                 at = up->getNextSibling();
-                visit(plain(at));
-                descendants(at, visit);
+                if (!visit(plain(at)) || !descendants(at, visit))
+                    return;
             }
             return;
         }
@@ -1108,12 +1117,13 @@ private:
                     at = prev;
                     while (Node* last = at->getLastChild())
                         at = last;
-                    visit(plain(at));
+                    if (!visit(plain(at)))
+                        return;
                     continue;
                 }
                 at = at->getParentNode();
-                if (at != nullptr && ancestors.count(at) == 0)
-                    visit(plain(at));
+                if (at != nullptr && ancestors.count(at) == 0 && !visit(plain(at)))
+                    return;
             }
             return;
         }
@@ -1121,10 +1131,11 @@ private:
     }
 
     template <typename Visit>
-    static void descendants(Node* root, Visit&& visit) {
+    static bool descendants(Node* root, Visit&& visit) {
         Node* at = root->getFirstChild();
         while (at != nullptr) {
-            visit(XPathNode{at, nullptr});
+            if (!visit(XPathNode{at, nullptr}))
+                return false;
             if (Node* child = at->getFirstChild()) {
                 at = child;
                 continue;
@@ -1133,6 +1144,7 @@ private:
                 at = at->getParentNode();
             at = at == root ? nullptr : at->getNextSibling();
         }
+        return true;
     }
 
     static bool isReverse(Axis axis) {
@@ -1180,12 +1192,22 @@ private:
         for (const Step& step : e.steps) {
             std::vector<XPathNode> next;
             const bool single = current.nodes.size() == 1;
+            // A first predicate [N] needs no more than N nodes of the axis.
+            std::size_t limit = static_cast<std::size_t>(-1);
+            if (!step.predicates.empty() && step.predicates[0]->kind == Kind::Number) {
+                const double wanted = step.predicates[0]->number;
+                limit = wanted >= 1 && wanted == std::floor(wanted) && wanted < 1e15
+                            ? static_cast<std::size_t>(wanted)
+                            : 0;
+            }
             for (const XPathNode& from : current.nodes) {
                 std::vector<XPathNode> selected;
-                walkAxis(step.axis, from, [&](const XPathNode& n) {
-                    if (matches(step, n))
-                        selected.push_back(n);
-                });
+                if (limit > 0)
+                    walkAxis(step.axis, from, [&](const XPathNode& n) {
+                        if (matches(step, n))
+                            selected.push_back(n);
+                        return selected.size() < limit;
+                    });
                 selected = applyPredicates(std::move(selected), step.predicates);
                 if (isReverse(step.axis))
                     std::reverse(selected.begin(), selected.end());
