@@ -1,22 +1,19 @@
 // tools/CanonCommand.cpp
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "Commands.h"
 #include "Diagnosis.h"
+#include "DocumentStream.h"
 #include "dom/CXMLException.h"
 #include "sax/CAttributes.h"
 #include "sax/CContentHandler.h"
 #include "sax/CEntityResolverImp.h"
 #include "sax/CDefaultHandler.h"
 #include "sax/CErrorHandler.h"
-#include "sax/CInputSource.h"
 #include "sax/CLexicalHandler.h"
 #include "sax/CSAX2Parser.h"
 #include "sax/SAXIdentifiers.h"
@@ -358,24 +355,9 @@ int runCanon(Arguments& arguments) {
     reader.setLexicalHandler(&canonicalizer);
     reader.setErrorHandler(&errors);
     reader.setDefaultHandler(&canonicalizer);
+    DocumentStream stream(input, "canon");
     try {
-        if (input.fromStdin) {
-            std::istringstream stream(input.text);
-            X::CInputSource source(&stream);
-            reader.parse(source);
-        } else {
-            // The reader joins a relative system identifier to the base with a slash, so the
-            // base is the document's folder.
-            std::ifstream stream(input.name, std::ios::binary);
-            if (!stream)
-                throw InputError(input.label + ": cannot open: " + systemMessage(errno));
-            X::CInputSource source(&stream);
-            const std::string::size_type slash = input.name.find_last_of('/');
-            source.setSystemId(slash == std::string::npos ? std::string(".")
-                               : slash == 0               ? std::string("/")
-                                                          : input.name.substr(0, slash));
-            reader.parse(source);
-        }
+        reader.parse(stream.source());
     } catch (const X::CXMLException&) {
         errors.failed = true;
     }

@@ -1,20 +1,19 @@
 // tools/SelectCommand.cpp
 #include <cstdio>
 #include <map>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "Commands.h"
 #include "Diagnosis.h"
+#include "DocumentStream.h"
 #include "builder/DOMBuilder.h"
 #include "dom/Attr.h"
 #include "dom/CXMLException.h"
 #include "dom/Document.h"
 #include "dom/NamedNodeMap.h"
 #include "dom/Node.h"
-#include "sax/CInputSource.h"
 #include "xpath/XPathExpression.h"
 
 namespace Tessel::Tool {
@@ -55,13 +54,9 @@ struct HeldDocument {
 
 X::Document* load(const Input& input, int namePool) {
     X::DOMBuilder builder;
+    DocumentStream stream(input, "select");
     try {
-        if (input.fromStdin) {
-            std::istringstream stream(input.text);
-            X::CInputSource source(&stream);
-            return builder.parse(source, namePool);
-        }
-        return builder.parseURI(input.name, namePool);
+        return builder.parse(stream.source(), namePool);
     } catch (const X::CXMLException& error) {
         const ParseProblem problem = findFirstProblem(input);
         throw InputError(problem.found ? describeProblem(input, problem)
