@@ -96,6 +96,8 @@ public:
         : m_exclusive(exclusive), m_withComments(withComments) {}
 
     std::string& output() { return m_out; }
+    // The reader runs without namespace processing, so a prefix bound nowhere is caught here.
+    bool sawUnboundPrefix() const { return m_unboundPrefix; }
 
     void setDocumentLocator(X::CLocator*) override {}
     void startDocument() override {}
@@ -141,7 +143,15 @@ public:
                 continue;
             }
             const std::string* uri = find(m_scope, attr.uri, m_scope.size());
+            if (uri == nullptr || uri->empty())
+                m_unboundPrefix = true;
             attr.uri = uri != nullptr ? *uri : std::string();
+        }
+        const std::string elementPrefix = prefixOf(qName);
+        if (!elementPrefix.empty() && elementPrefix != "xml") {
+            const std::string* uri = find(m_scope, elementPrefix, m_scope.size());
+            if (uri == nullptr || uri->empty())
+                m_unboundPrefix = true;
         }
         std::sort(attrs.begin(), attrs.end(), [](const Attribute& a, const Attribute& b) {
             return a.uri != b.uri ? a.uri < b.uri : a.local < b.local;
@@ -301,6 +311,7 @@ private:
     bool m_afterRoot = false;
     bool m_inDTD = false;
     bool m_inSubset = false;
+    bool m_unboundPrefix = false;
 };
 
 // Notes that the document is malformed; the message comes from the checker afterwards.
@@ -361,10 +372,11 @@ int runCanon(Arguments& arguments) {
     } catch (const X::CXMLException&) {
         errors.failed = true;
     }
-    if (errors.failed) {
+    if (errors.failed || canonicalizer.sawUnboundPrefix()) {
         const ParseProblem problem = findFirstProblem(input);
-        throw InputError(problem.found ? describeProblem(input, problem)
-                                       : input.label + ": the document is malformed");
+        throw InputError(problem.found  ? describeProblem(input, problem)
+                         : errors.failed ? input.label + ": the document is malformed"
+                                         : input.label + ": a prefix is bound to no namespace");
     }
     const std::string& out = canonicalizer.output();
     std::fwrite(out.data(), 1, out.size(), stdout);

@@ -22,6 +22,8 @@ struct CanonCase {
 
 const CanonCase kCanonCases[] = {
     {"EmptyElementGetsEndTag", "<r/>", "<r></r>", "<r></r>"},
+    {"ExternalDoctypeGoesWithoutItsSubset", "<!DOCTYPE r SYSTEM 'none.dtd'>\n<!--x--><r/>",
+     "<!--x-->\n<r></r>", "<!--x-->\n<r></r>"},
     {"DeclarationAndDoctypeGo",
      "<?xml version='1.0' encoding='UTF-8'?>\n<!DOCTYPE r [<!-- in dtd --><?in dtd?>]>\n<r/>",
      "<r></r>", "<r></r>"},
@@ -97,6 +99,16 @@ TEST(CanonCommand, MalformedInputWritesNothing) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
     EXPECT_NE(run.err.find("<stdin>:1:"), std::string::npos) << run.err;
+}
+
+TEST(CanonCommand, UnboundPrefixWritesNothing) {
+    for (const char* xml : {"<a p:x='1'/>", "<p:a/>", "<a xmlns:p='u:p'/><!-- -->"}) {
+        SCOPED_TRACE(xml);
+        const ToolRun run = runTool({"canon", "-"}, xml);
+        const bool bound = std::string(xml).find("xmlns:p") != std::string::npos;
+        EXPECT_EQ(run.status, bound ? 0 : 1) << run.err;
+        EXPECT_EQ(run.out, bound ? "<a xmlns:p=\"u:p\"></a>" : "");
+    }
 }
 
 TEST(CanonCommand, RefusesTwoInputsAndUnknownOptions) {
