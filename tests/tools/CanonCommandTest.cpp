@@ -168,12 +168,42 @@ bool hasReadableExternalSubset(const std::filesystem::path& file) {
            std::filesystem::is_regular_file(target, ignored);
 }
 
+// The W3C canonicalization test inputs, where a Python test suite on this machine has them.
+std::vector<std::string> testVectorFolders() {
+    std::vector<std::string> folders;
+    std::vector<std::string> pythons;
+    const char* home = std::getenv("HOME");
+    for (const std::string& parent :
+         {std::string("/usr/lib"), std::string(home != nullptr ? home : "") + "/.pyenv/versions"}) {
+        std::error_code error;
+        for (std::filesystem::directory_iterator it(parent, error), end; !error && it != end;
+             it.increment(error)) {
+            const std::string name = it->path().filename().string();
+            if (name.compare(0, 6, "python") == 0)
+                pythons.push_back(it->path().string());
+            else if (parent != "/usr/lib")
+                for (const char* version : {"3.10", "3.11", "3.12", "3.13", "3.14"})
+                    pythons.push_back(it->path().string() + "/lib/python" + version);
+        }
+    }
+    for (const std::string& python : pythons) {
+        const std::string folder = python + "/test/xmltestdata/c14n-20";
+        std::error_code ignored;
+        if (std::filesystem::is_directory(folder, ignored))
+            folders.push_back(folder);
+    }
+    return folders;
+}
+
 std::vector<std::filesystem::path> machineDocuments(std::size_t limit) {
     std::vector<std::filesystem::path> files;
+    std::vector<std::string> roots = testVectorFolders();
     for (const char* root : {"/usr/share/doc/xmlstarlet/examples", "/usr/share/doc/libxmlsec1-dev",
                              "/etc/fonts", "/usr/share/dbus-1", "/usr/share/polkit-1",
                              "/usr/share/xml", "/usr/share/mime/packages", "/usr/share/fontconfig",
-                             "/usr/share/X11/xkb/rules"}) {
+                             "/usr/share/X11/xkb/rules"})
+        roots.emplace_back(root);
+    for (const std::string& root : roots) {
         std::error_code error;
         std::filesystem::recursive_directory_iterator it(root, error), end;
         for (; !error && it != end && files.size() < limit; it.increment(error)) {
@@ -181,6 +211,7 @@ std::vector<std::filesystem::path> machineDocuments(std::size_t limit) {
             std::error_code ignored;
             const std::string extension = path.extension().string();
             if ((extension == ".xml" || extension == ".conf" || extension == ".policy") &&
+                path.filename().string().compare(0, 4, "out_") != 0 &&
                 std::filesystem::is_regular_file(path, ignored) &&
                 std::filesystem::file_size(path, ignored) < 2000000)
                 files.push_back(path);
