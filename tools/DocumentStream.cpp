@@ -59,10 +59,7 @@ DocumentStream::DocumentStream(const Input& input, const std::string& command)
         m_file.seekg(0, std::ios::beg);
         size = end > 0 ? static_cast<std::uint64_t>(end) : 0;
         from = &m_file;
-        const std::string::size_type slash = input.name.find_last_of('/');
-        m_source.setSystemId(slash == std::string::npos ? std::string(".")
-                             : slash == 0               ? std::string("/")
-                                                        : input.name.substr(0, slash));
+        m_source.setSystemId(input.name);
     }
     m_progress = std::make_unique<ProgressReader>(*from, size,
                                                   "tesselxml " + command + ": " + input.label);

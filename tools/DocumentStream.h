@@ -38,8 +38,7 @@ private:
 };
 
 // One input as the library's reader takes it, read through a ProgressReader: the named file,
-// with its folder as the base (the reader joins a relative system identifier to the base with
-// a slash, so external entities are found beside the document), or standard input's bytes.
+// which is also the base its external entities are found from, or standard input's bytes.
 class DocumentStream {
 public:
     // Throws InputError when the file cannot be opened.

@@ -101,6 +101,16 @@ TEST(CanonCommand, MalformedInputWritesNothing) {
     EXPECT_NE(run.err.find("<stdin>:1:"), std::string::npos) << run.err;
 }
 
+TEST(CanonCommand, ExternalEntityIsReadFromBesideTheDocument) {
+    const ScratchDirectory dir;
+    dir.write("part.xml", "<p a='1'>in &amp; out</p>");
+    const std::string doc =
+        dir.write("doc.xml", "<!DOCTYPE r [<!ENTITY part SYSTEM 'part.xml'>]><r>&part;</r>");
+    const ToolRun run = runTool({"canon", doc});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "<r><p a=\"1\">in &amp; out</p></r>");
+}
+
 TEST(CanonCommand, UnboundPrefixWritesNothing) {
     for (const char* xml : {"<a p:x='1'/>", "<p:a/>", "<a xmlns:p='u:p'/><!-- -->"}) {
         SCOPED_TRACE(xml);
