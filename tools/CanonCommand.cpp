@@ -11,8 +11,8 @@
 #include "dom/CXMLException.h"
 #include "sax/CAttributes.h"
 #include "sax/CContentHandler.h"
-#include "sax/CEntityResolverImp.h"
 #include "sax/CDefaultHandler.h"
+#include "sax/CEntityResolverImp.h"
 #include "sax/CErrorHandler.h"
 #include "sax/CLexicalHandler.h"
 #include "sax/CSAX2Parser.h"
@@ -59,11 +59,20 @@ void appendText(std::string& out, const char* text, std::size_t length) {
     for (std::size_t i = 0; i < length; ++i) {
         const char c = text[i];
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '\r': out += "&#xD;"; break;
-        default: out += c;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '\r':
+            out += "&#xD;";
+            break;
+        default:
+            out += c;
         }
     }
 }
@@ -71,13 +80,26 @@ void appendText(std::string& out, const char* text, std::size_t length) {
 void appendAttributeValue(std::string& out, const std::string& value) {
     for (const char c : value) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\t': out += "&#x9;"; break;
-        case '\n': out += "&#xA;"; break;
-        case '\r': out += "&#xD;"; break;
-        default: out += c;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\t':
+            out += "&#x9;";
+            break;
+        case '\n':
+            out += "&#xA;";
+            break;
+        case '\r':
+            out += "&#xD;";
+            break;
+        default:
+            out += c;
         }
     }
 }
@@ -374,7 +396,7 @@ int runCanon(Arguments& arguments) {
     }
     if (errors.failed || canonicalizer.sawUnboundPrefix()) {
         const ParseProblem problem = findFirstProblem(input);
-        throw InputError(problem.found  ? describeProblem(input, problem)
+        throw InputError(problem.found   ? describeProblem(input, problem)
                          : errors.failed ? input.label + ": the document is malformed"
                                          : input.label + ": a prefix is bound to no namespace");
     }
@@ -385,7 +407,6 @@ int runCanon(Arguments& arguments) {
 
 }  // namespace
 
-const Command kCanonCommand = {"canon", "write the canonical form of a document", kHelp,
-                               runCanon};
+const Command kCanonCommand = {"canon", "write the canonical form of a document", kHelp, runCanon};
 
 }  // namespace Tessel::Tool

@@ -61,8 +61,8 @@ DocumentStream::DocumentStream(const Input& input, const std::string& command)
         from = &m_file;
         m_source.setSystemId(input.name);
     }
-    m_progress = std::make_unique<ProgressReader>(*from, size,
-                                                  "tesselxml " + command + ": " + input.label);
+    m_progress =
+        std::make_unique<ProgressReader>(*from, size, "tesselxml " + command + ": " + input.label);
     m_through.rdbuf(m_progress.get());
 }
 

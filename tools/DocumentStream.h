@@ -3,9 +3,9 @@
 
 #include <cstdint>
 #include <fstream>
+#include <istream>
 #include <memory>
 #include <sstream>
-#include <istream>
 #include <streambuf>
 #include <string>
 

@@ -31,7 +31,7 @@ const char kHelp[] =
     "Every axis, node test and function of XPath 1.0 is there; no variables are bound.\n"
     "The loaded tree keeps no namespace declarations, so a printed element declares the\n"
     "namespaces its names use, and the namespace axis gives the namespaces that the names of\n"
-    "an element and its ancestors use.\n"
+    "an element and its ancestors use. An expression that starts with '-' goes after '--'.\n"
     "\n"
     "Options:\n"
     "  --value         print the string value of each node instead, one a line\n"
@@ -67,14 +67,29 @@ X::Document* load(const Input& input, int namePool) {
 void appendEscaped(std::string& out, const std::string& text, bool attribute) {
     for (const char c : text) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += attribute ? "&quot;" : "\""; break;
-        case '\n': out += attribute ? "&#10;" : "\n"; break;
-        case '\r': out += "&#13;"; break;
-        case '\t': out += attribute ? "&#9;" : "\t"; break;
-        default: out += c;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += attribute ? "&quot;" : "\"";
+            break;
+        case '\n':
+            out += attribute ? "&#10;" : "\n";
+            break;
+        case '\r':
+            out += "&#13;";
+            break;
+        case '\t':
+            out += attribute ? "&#9;" : "\t";
+            break;
+        default:
+            out += c;
         }
     }
 }

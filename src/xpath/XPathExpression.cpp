@@ -23,8 +23,19 @@ const char kXmlNamespace[] = "http://www.w3.org/XML/1998/namespace";
 // --- syntax tree ---------------------------------------------------------------------------------
 
 enum class Axis {
-    Ancestor, AncestorOrSelf, Attribute, Child, Descendant, DescendantOrSelf, Following,
-    FollowingSibling, Namespace, Parent, Preceding, PrecedingSibling, Self
+    Ancestor,
+    AncestorOrSelf,
+    Attribute,
+    Child,
+    Descendant,
+    DescendantOrSelf,
+    Following,
+    FollowingSibling,
+    Namespace,
+    Parent,
+    Preceding,
+    PrecedingSibling,
+    Self
 };
 
 enum class Test { Name, AnyName, PrefixAny, AnyNode, Text, Comment, PI };
@@ -60,8 +71,27 @@ namespace {
 
 // --- tokens --------------------------------------------------------------------------------------
 
-enum class Tok { End, Literal, Number, Name, Star, Op, Slash, DoubleSlash, LParen, RParen,
-                 LBracket, RBracket, Dot, DotDot, At, Comma, ColonColon, Dollar, Pipe };
+enum class Tok {
+    End,
+    Literal,
+    Number,
+    Name,
+    Star,
+    Op,
+    Slash,
+    DoubleSlash,
+    LParen,
+    RParen,
+    LBracket,
+    RBracket,
+    Dot,
+    DotDot,
+    At,
+    Comma,
+    ColonColon,
+    Dollar,
+    Pipe
+};
 
 struct Token {
     Tok type = Tok::End;
@@ -83,8 +113,15 @@ std::vector<Token> tokenize(const std::string& s) {
             return false;
         const Token& t = out.back();
         switch (t.type) {
-        case Tok::At: case Tok::ColonColon: case Tok::LParen: case Tok::LBracket:
-        case Tok::Comma: case Tok::Op: case Tok::Slash: case Tok::DoubleSlash: case Tok::Pipe:
+        case Tok::At:
+        case Tok::ColonColon:
+        case Tok::LParen:
+        case Tok::LBracket:
+        case Tok::Comma:
+        case Tok::Op:
+        case Tok::Slash:
+        case Tok::DoubleSlash:
+        case Tok::Pipe:
         case Tok::Dollar:
             return false;
         case Tok::Name:
@@ -107,8 +144,8 @@ std::vector<Token> tokenize(const std::string& s) {
             t.type = Tok::Literal;
             t.text = s.substr(i + 1, end - i - 1);
             i = end + 1;
-        } else if (std::isdigit(c) || (c == '.' && i + 1 < s.size() && std::isdigit(
-                                                       static_cast<unsigned char>(s[i + 1])))) {
+        } else if (std::isdigit(c) || (c == '.' && i + 1 < s.size() &&
+                                       std::isdigit(static_cast<unsigned char>(s[i + 1])))) {
             std::size_t j = i;
             while (j < s.size() && std::isdigit(static_cast<unsigned char>(s[j])))
                 ++j;
@@ -137,9 +174,14 @@ std::vector<Token> tokenize(const std::string& s) {
             }
         } else if (c == '(' || c == ')' || c == '[' || c == ']' || c == '@' || c == ',' ||
                    c == '|' || c == '$') {
-            t.type = c == '(' ? Tok::LParen : c == ')' ? Tok::RParen : c == '[' ? Tok::LBracket
-                   : c == ']' ? Tok::RBracket : c == '@' ? Tok::At : c == ',' ? Tok::Comma
-                   : c == '|' ? Tok::Pipe : Tok::Dollar;
+            t.type = c == '('   ? Tok::LParen
+                     : c == ')' ? Tok::RParen
+                     : c == '[' ? Tok::LBracket
+                     : c == ']' ? Tok::RBracket
+                     : c == '@' ? Tok::At
+                     : c == ',' ? Tok::Comma
+                     : c == '|' ? Tok::Pipe
+                                : Tok::Dollar;
             ++i;
         } else if (c == ':' && i + 1 < s.size() && s[i + 1] == ':') {
             t.type = Tok::ColonColon;
@@ -173,8 +215,8 @@ std::vector<Token> tokenize(const std::string& s) {
                 ++j;
             std::string name = s.substr(i, j - i);
             const bool operatorPosition = precedingAllowsOperator();
-            if (operatorPosition && (name == "and" || name == "or" || name == "mod" ||
-                                     name == "div")) {
+            if (operatorPosition &&
+                (name == "and" || name == "or" || name == "mod" || name == "div")) {
                 t.type = Tok::Name;
                 t.text = name;
                 t.isOperatorName = true;
@@ -199,8 +241,7 @@ std::vector<Token> tokenize(const std::string& s) {
             t.text = name;
             i = j;
         } else {
-            throw XPathError(std::string("unexpected character '") + static_cast<char>(c) +
-                             "'");
+            throw XPathError(std::string("unexpected character '") + static_cast<char>(c) + "'");
         }
         out.push_back(std::move(t));
     }
@@ -236,23 +277,42 @@ private:
 
     static std::string describe(const Token& t) {
         switch (t.type) {
-        case Tok::End: return "end";
-        case Tok::Literal: return "\"" + t.text + "\"";
-        case Tok::Number: case Tok::Name: case Tok::Op: return t.text;
-        case Tok::Star: return "*";
-        case Tok::Slash: return "/";
-        case Tok::DoubleSlash: return "//";
-        case Tok::LParen: return "(";
-        case Tok::RParen: return ")";
-        case Tok::LBracket: return "[";
-        case Tok::RBracket: return "]";
-        case Tok::Dot: return ".";
-        case Tok::DotDot: return "..";
-        case Tok::At: return "@";
-        case Tok::Comma: return ",";
-        case Tok::ColonColon: return "::";
-        case Tok::Dollar: return "$";
-        case Tok::Pipe: return "|";
+        case Tok::End:
+            return "end";
+        case Tok::Literal:
+            return "\"" + t.text + "\"";
+        case Tok::Number:
+        case Tok::Name:
+        case Tok::Op:
+            return t.text;
+        case Tok::Star:
+            return "*";
+        case Tok::Slash:
+            return "/";
+        case Tok::DoubleSlash:
+            return "//";
+        case Tok::LParen:
+            return "(";
+        case Tok::RParen:
+            return ")";
+        case Tok::LBracket:
+            return "[";
+        case Tok::RBracket:
+            return "]";
+        case Tok::Dot:
+            return ".";
+        case Tok::DotDot:
+            return "..";
+        case Tok::At:
+            return "@";
+        case Tok::Comma:
+            return ",";
+        case Tok::ColonColon:
+            return "::";
+        case Tok::Dollar:
+            return "$";
+        case Tok::Pipe:
+            return "|";
         }
         return "?";
     }
@@ -273,9 +333,7 @@ private:
                              "'");
         take();
     }
-    bool isOp(const char* text) const {
-        return peek().type == Tok::Op && peek().text == text;
-    }
+    bool isOp(const char* text) const { return peek().type == Tok::Op && peek().text == text; }
     bool isOperatorName(const char* text) const {
         return peek().type == Tok::Name && peek().isOperatorName && peek().text == text;
     }
@@ -467,13 +525,18 @@ private:
             step.axis = Axis::Attribute;
         } else if (peek().type == Tok::Name && peek(1).type == Tok::ColonColon) {
             static const std::pair<const char*, Axis> kAxes[] = {
-                {"ancestor", Axis::Ancestor}, {"ancestor-or-self", Axis::AncestorOrSelf},
-                {"attribute", Axis::Attribute}, {"child", Axis::Child},
+                {"ancestor", Axis::Ancestor},
+                {"ancestor-or-self", Axis::AncestorOrSelf},
+                {"attribute", Axis::Attribute},
+                {"child", Axis::Child},
                 {"descendant", Axis::Descendant},
                 {"descendant-or-self", Axis::DescendantOrSelf},
-                {"following", Axis::Following}, {"following-sibling", Axis::FollowingSibling},
-                {"namespace", Axis::Namespace}, {"parent", Axis::Parent},
-                {"preceding", Axis::Preceding}, {"preceding-sibling", Axis::PrecedingSibling},
+                {"following", Axis::Following},
+                {"following-sibling", Axis::FollowingSibling},
+                {"namespace", Axis::Namespace},
+                {"parent", Axis::Parent},
+                {"preceding", Axis::Preceding},
+                {"preceding-sibling", Axis::PrecedingSibling},
                 {"self", Axis::Self}};
             const std::string name = take().text;
             take();
@@ -495,9 +558,10 @@ private:
                 (t.text == "node" || t.text == "text" || t.text == "comment" ||
                  t.text == "processing-instruction")) {
                 take();
-                step.test = t.text == "node" ? Test::AnyNode
-                          : t.text == "text" ? Test::Text
-                          : t.text == "comment" ? Test::Comment : Test::PI;
+                step.test = t.text == "node"      ? Test::AnyNode
+                            : t.text == "text"    ? Test::Text
+                            : t.text == "comment" ? Test::Comment
+                                                  : Test::PI;
                 if (step.test == Test::PI && peek().type == Tok::Literal) {
                     step.local = take().text;
                     step.hasTarget = true;
@@ -574,9 +638,7 @@ private:
 
 // --- nodes ---------------------------------------------------------------------------------------
 
-unsigned short typeOf(const XPathNode& n) {
-    return n.isNamespace() ? 0 : n.node->getNodeType();
-}
+unsigned short typeOf(const XPathNode& n) { return n.isNamespace() ? 0 : n.node->getNodeType(); }
 
 bool isText(unsigned short type) { return type == TEXT_NODE || type == CDATA_SECTION_NODE; }
 
@@ -803,28 +865,39 @@ double stringToNumber(const std::string& s) {
 
 std::string toString(const XPathValue& v) {
     switch (v.type) {
-    case XPathValue::NodeSet: return v.nodes.empty() ? std::string() : stringValue(v.nodes[0]);
-    case XPathValue::Number: return numberToString(v.number);
-    case XPathValue::String: return v.string;
-    case XPathValue::Boolean: return v.boolean ? "true" : "false";
+    case XPathValue::NodeSet:
+        return v.nodes.empty() ? std::string() : stringValue(v.nodes[0]);
+    case XPathValue::Number:
+        return numberToString(v.number);
+    case XPathValue::String:
+        return v.string;
+    case XPathValue::Boolean:
+        return v.boolean ? "true" : "false";
     }
     return std::string();
 }
 
 double toNumber(const XPathValue& v) {
     switch (v.type) {
-    case XPathValue::Number: return v.number;
-    case XPathValue::Boolean: return v.boolean ? 1 : 0;
-    default: return stringToNumber(toString(v));
+    case XPathValue::Number:
+        return v.number;
+    case XPathValue::Boolean:
+        return v.boolean ? 1 : 0;
+    default:
+        return stringToNumber(toString(v));
     }
 }
 
 bool toBoolean(const XPathValue& v) {
     switch (v.type) {
-    case XPathValue::NodeSet: return !v.nodes.empty();
-    case XPathValue::Number: return v.number != 0 && !std::isnan(v.number);
-    case XPathValue::String: return !v.string.empty();
-    case XPathValue::Boolean: return v.boolean;
+    case XPathValue::NodeSet:
+        return !v.nodes.empty();
+    case XPathValue::Number:
+        return v.number != 0 && !std::isnan(v.number);
+    case XPathValue::String:
+        return !v.string.empty();
+    case XPathValue::Boolean:
+        return v.boolean;
     }
     return false;
 }
@@ -856,9 +929,12 @@ std::vector<std::string> characters(const std::string& s) {
     for (std::size_t i = 0; i < s.size();) {
         std::size_t n = 1;
         const unsigned char c = static_cast<unsigned char>(s[i]);
-        if (c >= 0xF0) n = 4;
-        else if (c >= 0xE0) n = 3;
-        else if (c >= 0xC0) n = 2;
+        if (c >= 0xF0)
+            n = 4;
+        else if (c >= 0xE0)
+            n = 3;
+        else if (c >= 0xC0)
+            n = 2;
         n = std::min(n, s.size() - i);
         out.push_back(s.substr(i, n));
         i += n;
@@ -875,11 +951,16 @@ double roundHalfUp(double d) {
 }
 
 bool compareNumbers(const std::string& op, double a, double b) {
-    if (op == "=") return a == b;
-    if (op == "!=") return a != b;
-    if (op == "<") return a < b;
-    if (op == "<=") return a <= b;
-    if (op == ">") return a > b;
+    if (op == "=")
+        return a == b;
+    if (op == "!=")
+        return a != b;
+    if (op == "<")
+        return a < b;
+    if (op == "<=")
+        return a <= b;
+    if (op == ">")
+        return a > b;
     return a >= b;
 }
 
@@ -902,8 +983,10 @@ public:
     XPathValue eval(const XPathAst& e, const XPathNode& context, std::size_t position,
                     std::size_t size) {
         switch (e.kind) {
-        case Kind::Literal: return stringValueOf(e.literal);
-        case Kind::Number: return numberValue(e.number);
+        case Kind::Literal:
+            return stringValueOf(e.literal);
+        case Kind::Number:
+            return numberValue(e.number);
         case Kind::Or:
             return booleanValue(toBoolean(eval(*e.args[0], context, position, size)) ||
                                 toBoolean(eval(*e.args[1], context, position, size)));
@@ -916,10 +999,14 @@ public:
         case Kind::Arith: {
             const double a = toNumber(eval(*e.args[0], context, position, size));
             const double b = toNumber(eval(*e.args[1], context, position, size));
-            if (e.op == "+") return numberValue(a + b);
-            if (e.op == "-") return numberValue(a - b);
-            if (e.op == "*") return numberValue(a * b);
-            if (e.op == "div") return numberValue(a / b);
+            if (e.op == "+")
+                return numberValue(a + b);
+            if (e.op == "-")
+                return numberValue(a - b);
+            if (e.op == "*")
+                return numberValue(a * b);
+            if (e.op == "div")
+                return numberValue(a / b);
             return numberValue(std::fmod(a, b));
         }
         case Kind::Negate:
@@ -933,8 +1020,10 @@ public:
             sortUnique(a.nodes);
             return a;
         }
-        case Kind::Call: return call(e, context, position, size);
-        case Kind::Path: return path(e, context, position, size);
+        case Kind::Call:
+            return call(e, context, position, size);
+        case Kind::Path:
+            return path(e, context, position, size);
         }
         throw XPathError("unknown expression");
     }
@@ -1000,18 +1089,22 @@ private:
     static bool matches(const Step& step, const XPathNode& n) {
         const unsigned short type = typeOf(n);
         switch (step.test) {
-        case Test::AnyNode: return true;
-        case Test::Text: return isText(type);
-        case Test::Comment: return type == COMMENT_NODE;
+        case Test::AnyNode:
+            return true;
+        case Test::Text:
+            return isText(type);
+        case Test::Comment:
+            return type == COMMENT_NODE;
         case Test::PI:
             return type == PROCESSING_INSTRUCTION_NODE &&
                    (!step.hasTarget || n.node->getNodeName() == step.local);
-        default: break;
+        default:
+            break;
         }
         // Name tests look at the axis's principal node type only.
-        const bool principal = step.axis == Axis::Attribute ? type == ATTRIBUTE_NODE
-                             : step.axis == Axis::Namespace ? n.isNamespace()
-                                                            : type == ELEMENT_NODE;
+        const bool principal = step.axis == Axis::Attribute   ? type == ATTRIBUTE_NODE
+                               : step.axis == Axis::Namespace ? n.isNamespace()
+                                                              : type == ELEMENT_NODE;
         if (!principal)
             return false;
         if (n.isNamespace())
@@ -1029,9 +1122,10 @@ private:
     template <typename Visit>
     void walkAxis(Axis axis, const XPathNode& context, Visit&& visit) {
         Node* node = context.node;
-        const bool special =
-            context.isNamespace() || node->getNodeType() == ATTRIBUTE_NODE;
-        auto plain = [](Node* n) { return XPathNode{n, nullptr}; };
+        const bool special = context.isNamespace() || node->getNodeType() == ATTRIBUTE_NODE;
+        auto plain = [](Node* n) {
+            return XPathNode{n, nullptr};
+        };
         switch (axis) {
         case Axis::Self:
             visit(context);
@@ -1148,8 +1242,8 @@ private:
     }
 
     static bool isReverse(Axis axis) {
-        return axis == Axis::Ancestor || axis == Axis::AncestorOrSelf ||
-               axis == Axis::Preceding || axis == Axis::PrecedingSibling;
+        return axis == Axis::Ancestor || axis == Axis::AncestorOrSelf || axis == Axis::Preceding ||
+               axis == Axis::PrecedingSibling;
     }
 
     std::vector<XPathNode> applyPredicates(std::vector<XPathNode> nodes,
@@ -1248,8 +1342,14 @@ private:
     XPathValue call(const XPathAst& e, const XPathNode& c, std::size_t p, std::size_t s) {
         const std::string& f = e.op;
         const std::size_t n = e.args.size();
-        if (f == "last") { arity(e, 0, 0); return numberValue(static_cast<double>(s)); }
-        if (f == "position") { arity(e, 0, 0); return numberValue(static_cast<double>(p)); }
+        if (f == "last") {
+            arity(e, 0, 0);
+            return numberValue(static_cast<double>(s));
+        }
+        if (f == "position") {
+            arity(e, 0, 0);
+            return numberValue(static_cast<double>(p));
+        }
         if (f == "count") {
             arity(e, 1, 1);
             return numberValue(static_cast<double>(nodeSetArg(e, 0, c, p, s).nodes.size()));
@@ -1289,9 +1389,12 @@ private:
             const std::string a = stringArg(e, 0, c, p, s);
             const std::string b = stringArg(e, 1, c, p, s);
             const std::string::size_type at = a.find(b);
-            if (f == "starts-with") return booleanValue(a.compare(0, b.size(), b) == 0);
-            if (f == "contains") return booleanValue(at != std::string::npos);
-            if (at == std::string::npos) return stringValueOf(std::string());
+            if (f == "starts-with")
+                return booleanValue(a.compare(0, b.size(), b) == 0);
+            if (f == "contains")
+                return booleanValue(at != std::string::npos);
+            if (at == std::string::npos)
+                return stringValueOf(std::string());
             return stringValueOf(f == "substring-before" ? a.substr(0, at)
                                                          : a.substr(at + b.size()));
         }
@@ -1346,10 +1449,22 @@ private:
             }
             return stringValueOf(out);
         }
-        if (f == "boolean") { arity(e, 1, 1); return booleanValue(toBoolean(arg(e, 0, c, p, s))); }
-        if (f == "not") { arity(e, 1, 1); return booleanValue(!toBoolean(arg(e, 0, c, p, s))); }
-        if (f == "true") { arity(e, 0, 0); return booleanValue(true); }
-        if (f == "false") { arity(e, 0, 0); return booleanValue(false); }
+        if (f == "boolean") {
+            arity(e, 1, 1);
+            return booleanValue(toBoolean(arg(e, 0, c, p, s)));
+        }
+        if (f == "not") {
+            arity(e, 1, 1);
+            return booleanValue(!toBoolean(arg(e, 0, c, p, s)));
+        }
+        if (f == "true") {
+            arity(e, 0, 0);
+            return booleanValue(true);
+        }
+        if (f == "false") {
+            arity(e, 0, 0);
+            return booleanValue(false);
+        }
         if (f == "lang") {
             arity(e, 1, 1);
             std::string wanted = stringArg(e, 0, c, p, s);
@@ -1367,9 +1482,18 @@ private:
                 total += stringToNumber(stringValue(node));
             return numberValue(total);
         }
-        if (f == "floor") { arity(e, 1, 1); return numberValue(std::floor(toNumber(arg(e, 0, c, p, s)))); }
-        if (f == "ceiling") { arity(e, 1, 1); return numberValue(std::ceil(toNumber(arg(e, 0, c, p, s)))); }
-        if (f == "round") { arity(e, 1, 1); return numberValue(roundHalfUp(toNumber(arg(e, 0, c, p, s)))); }
+        if (f == "floor") {
+            arity(e, 1, 1);
+            return numberValue(std::floor(toNumber(arg(e, 0, c, p, s))));
+        }
+        if (f == "ceiling") {
+            arity(e, 1, 1);
+            return numberValue(std::ceil(toNumber(arg(e, 0, c, p, s))));
+        }
+        if (f == "round") {
+            arity(e, 1, 1);
+            return numberValue(roundHalfUp(toNumber(arg(e, 0, c, p, s))));
+        }
         throw XPathError("unknown function " + f + "()");
     }
 
@@ -1410,8 +1534,8 @@ private:
             if (found) {
                 lang = lower(lang);
                 return lang == wanted ||
-                       (lang.size() > wanted.size() && lang.compare(0, wanted.size(), wanted) == 0 &&
-                        lang[wanted.size()] == '-');
+                       (lang.size() > wanted.size() &&
+                        lang.compare(0, wanted.size(), wanted) == 0 && lang[wanted.size()] == '-');
             }
         }
         return false;

@@ -59,8 +59,7 @@ const CanonCase kCanonCases[] = {
      "<r xmlns='u:d' xmlns:a='u:a'><a:e><f a:x='1'/></a:e><g xmlns=''/></r>",
      "<r xmlns=\"u:d\" xmlns:a=\"u:a\"><a:e><f a:x=\"1\"></f></a:e><g xmlns=\"\"></g></r>",
      "<r xmlns=\"u:d\"><a:e xmlns:a=\"u:a\"><f a:x=\"1\"></f></a:e><g xmlns=\"\"></g></r>"},
-    {"SamePrefixKeptAsWritten",
-     "<p:r xmlns='u:s' xmlns:p='u:s'><e/></p:r>",
+    {"SamePrefixKeptAsWritten", "<p:r xmlns='u:s' xmlns:p='u:s'><e/></p:r>",
      "<p:r xmlns=\"u:s\" xmlns:p=\"u:s\"><e></e></p:r>",
      "<p:r xmlns:p=\"u:s\"><e xmlns=\"u:s\"></e></p:r>"},
     {"XmlAttributesNeedNoDeclaration", "<r xml:lang='en' xml:space='preserve'/>",
@@ -93,6 +92,14 @@ TEST_P(CanonForms, InclusiveAndExclusiveWithAndWithoutComments) {
 
 INSTANTIATE_TEST_SUITE_P(Documents, CanonForms, ::testing::ValuesIn(kCanonCases),
                          [](const auto& c) { return std::string(c.param.label); });
+
+TEST(CanonCommand, HelpAndOverview) {
+    const ToolRun help = runTool({"canon", "--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("Usage: tesselxml canon", 0), 0u) << help.out;
+    const ToolRun overview = runTool({"--help"});
+    EXPECT_NE(overview.out.find("  canon "), std::string::npos) << overview.out;
+}
 
 TEST(CanonCommand, MalformedInputWritesNothing) {
     const ToolRun run = runTool({"canon", "-"}, "<r><a></r>");
@@ -171,9 +178,9 @@ bool hasReadableExternalSubset(const std::filesystem::path& file) {
         return false;
     const std::string system = match[4].matched ? match[4].str() : match[5].str();
     std::error_code ignored;
-    const std::filesystem::path target =
-        system.empty() || system[0] == '/' ? std::filesystem::path(system)
-                                           : file.parent_path() / system;
+    const std::filesystem::path target = system.empty() || system[0] == '/'
+                                             ? std::filesystem::path(system)
+                                             : file.parent_path() / system;
     return !system.empty() && system.find(':') == std::string::npos &&
            std::filesystem::is_regular_file(target, ignored);
 }
@@ -208,10 +215,10 @@ std::vector<std::string> testVectorFolders() {
 std::vector<std::filesystem::path> machineDocuments(std::size_t limit) {
     std::vector<std::filesystem::path> files;
     std::vector<std::string> roots = testVectorFolders();
-    for (const char* root : {"/usr/share/doc/xmlstarlet/examples", "/usr/share/doc/libxmlsec1-dev",
-                             "/etc/fonts", "/usr/share/dbus-1", "/usr/share/polkit-1",
-                             "/usr/share/xml", "/usr/share/mime/packages", "/usr/share/fontconfig",
-                             "/usr/share/X11/xkb/rules"})
+    for (const char* root :
+         {"/usr/share/doc/xmlstarlet/examples", "/usr/share/doc/libxmlsec1-dev", "/etc/fonts",
+          "/usr/share/dbus-1", "/usr/share/polkit-1", "/usr/share/xml", "/usr/share/mime/packages",
+          "/usr/share/fontconfig", "/usr/share/X11/xkb/rules"})
         roots.emplace_back(root);
     for (const std::string& root : roots) {
         std::error_code error;
@@ -257,12 +264,11 @@ TEST(CanonCommand, AgreesWithXmllintAndXmlstarletOnThisMachine) {
             << "--exc-c14n differs";
         if (!haveXmlstarlet)
             continue;
-        ASSERT_TRUE(runShell("xmlstarlet c14n --without-comments " + quotedPath(file.string()),
-                             io, reference));
+        ASSERT_TRUE(runShell("xmlstarlet c14n --without-comments " + quotedPath(file.string()), io,
+                             reference));
         EXPECT_TRUE(runTool({"canon", file.string()}).out == reference)
             << "c14n --without-comments differs";
-        ASSERT_TRUE(runShell("xmlstarlet c14n --exc-without-comments " +
-                                 quotedPath(file.string()),
+        ASSERT_TRUE(runShell("xmlstarlet c14n --exc-without-comments " + quotedPath(file.string()),
                              io, reference));
         EXPECT_TRUE(runTool({"canon", "--exclusive", file.string()}).out == reference)
             << "c14n --exc-without-comments differs";

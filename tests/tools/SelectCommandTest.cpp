@@ -13,9 +13,8 @@ using namespace Tessel::ToolTest;
 
 namespace {
 
-const char kDoc[] =
-    "<r xmlns:p='u:p'><x id='1'>one &amp; <b>two</b></x><!--c--><?pi d?>"
-    "<p:y p:a='&lt;&quot;'>three</p:y><x id='2'/></r>";
+const char kDoc[] = "<r xmlns:p='u:p'><x id='1'>one &amp; <b>two</b></x><!--c--><?pi d?>"
+                    "<p:y p:a='&lt;&quot;'>three</p:y><x id='2'/></r>";
 
 struct SelectCase {
     std::vector<std::string> args;  // before the expression
@@ -30,7 +29,9 @@ const SelectCase kSelectCases[] = {
     {{}, "//text()", "one &amp; \ntwo\nthree\n"},
     {{"-N", "q=u:p"}, "//q:y", "<p:y xmlns:p=\"u:p\" p:a=\"&lt;&quot;\">three</p:y>\n"},
     {{"-N", "q=u:p"}, "//@q:a", " p:a=\"&lt;&quot;\"\n"},
-    {{"-N", "q=u:p"}, "//q:y/namespace::*", " xmlns:p=\"u:p\"\n xmlns:xml=\"http://www.w3.org/XML/1998/namespace\"\n"},
+    {{"-N", "q=u:p"},
+     "//q:y/namespace::*",
+     " xmlns:p=\"u:p\"\n xmlns:xml=\"http://www.w3.org/XML/1998/namespace\"\n"},
     {{"--value"}, "/r/x", "one & two\n\n"},
     {{"--value"}, "//@*", "1\n<\"\n2\n"},
     {{"--count"}, "//node()", "10\n"},
@@ -56,6 +57,20 @@ TEST(SelectCommand, PrintsNodesValuesAndCounts) {
     }
 }
 
+TEST(SelectCommand, HelpAndOverview) {
+    const ToolRun help = runTool({"select", "--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("Usage: tesselxml select", 0), 0u) << help.out;
+    const ToolRun overview = runTool({"--help"});
+    EXPECT_NE(overview.out.find("  select "), std::string::npos) << overview.out;
+}
+
+TEST(SelectCommand, ExpressionStartingWithAMinusFollowsTheEndOfOptions) {
+    const ToolRun run = runTool({"select", "--", "-count(//i)", "-"}, "<r><i/><i/></r>");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "-2\n");
+}
+
 TEST(SelectCommand, EachFileInTurn) {
     const ScratchDirectory dir;
     const std::string a = dir.write("a.xml", "<r><i/><i/></r>");
@@ -78,7 +93,8 @@ TEST(SelectCommand, RefusesBadExpressionsAndInputs) {
         {{"select", "//x"}, 2, "needs an expression and at least one file"},
         {{"select", "--count", "1 + 1", "-"}, 1, "--count needs an expression that selects"},
         {{"select", "nosuch()", "-"}, 1, "unknown function nosuch()"},
-        {{"select", std::string(300, '(') + "1" + std::string(300, ')'), "-"}, 2,
+        {{"select", std::string(300, '(') + "1" + std::string(300, ')'), "-"},
+         2,
          "nested too deeply"},
     };
     for (const Refusal& r : refusals) {
@@ -164,7 +180,7 @@ bool subsetHasComments(const std::string& file) {
 
 struct Expression {
     const char* text;
-    bool printsElements;  // differs where the tree's elements use namespaces (see --help)
+    bool printsElements;           // differs where the tree's elements use namespaces (see --help)
     bool reachesTopLevel = false;  // meets the document's own children
 };
 
@@ -211,9 +227,9 @@ TEST(SelectCommand, AgreesWithXmllintOnThisMachine) {
     const ScratchDirectory io;
     int compared = 0;
     for (const char* file :
-         {"/usr/share/dbus-1/system.conf", "/usr/share/dbus-1/session.conf", "/etc/fonts/fonts.conf",
-          "/usr/share/X11/xkb/rules/evdev.xml", "/usr/share/xml/iso-codes/iso_639-3.xml",
-          "/usr/share/mime/packages/freedesktop.org.xml",
+         {"/usr/share/dbus-1/system.conf", "/usr/share/dbus-1/session.conf",
+          "/etc/fonts/fonts.conf", "/usr/share/X11/xkb/rules/evdev.xml",
+          "/usr/share/xml/iso-codes/iso_639-3.xml", "/usr/share/mime/packages/freedesktop.org.xml",
           "/usr/share/doc/xmlstarlet/examples/xml/table.xml"}) {
         std::error_code ignored;
         if (!std::filesystem::is_regular_file(file, ignored))

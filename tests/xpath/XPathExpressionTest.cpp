@@ -43,10 +43,18 @@ std::string describe(const XPathValue& value) {
             continue;
         }
         switch (node.node->getNodeType()) {
-        case TEXT_NODE: case CDATA_SECTION_NODE: out += "'" + node.node->getNodeValue() + "'"; break;
-        case COMMENT_NODE: out += "#comment"; break;
-        case DOCUMENT_NODE: out += "#document"; break;
-        default: out += node.node->getNodeName();
+        case TEXT_NODE:
+        case CDATA_SECTION_NODE:
+            out += "'" + node.node->getNodeValue() + "'";
+            break;
+        case COMMENT_NODE:
+            out += "#comment";
+            break;
+        case DOCUMENT_NODE:
+            out += "#document";
+            break;
+        default:
+            out += node.node->getNodeName();
         }
     }
     return out;
@@ -58,9 +66,8 @@ std::string evaluate(const std::string& xml, const std::string& expression) {
     return describe(compiled.evaluate(document.get()));
 }
 
-const char kDoc[] =
-    "<r xmlns:p='u:p' a='1'><!--c--><x id='x1'>one<y>two</y></x><?pi data?>"
-    "<p:z p:b='2' xml:lang='en-GB'><y>three</y><w/></p:z><x id='x2'>4</x></r>";
+const char kDoc[] = "<r xmlns:p='u:p' a='1'><!--c--><x id='x1'>one<y>two</y></x><?pi data?>"
+                    "<p:z p:b='2' xml:lang='en-GB'><y>three</y><w/></p:z><x id='x2'>4</x></r>";
 
 struct Case {
     const char* expression;
@@ -202,7 +209,9 @@ TEST(XPathAxes, SelectInTheirOwnOrderAndReturnDocumentOrder) {
 
 TEST(XPathNodeTests, NamesTypesAndPredicates) { runTable(std::begin(kTests), std::end(kTests)); }
 
-TEST(XPathFunctions, CoreLibraryAndNumberFormat) { runTable(std::begin(kValues), std::end(kValues)); }
+TEST(XPathFunctions, CoreLibraryAndNumberFormat) {
+    runTable(std::begin(kValues), std::end(kValues));
+}
 
 TEST(XPathComparisons, NodeSetsAndAtoms) {
     runTable(std::begin(kComparisons), std::end(kComparisons));
@@ -218,8 +227,8 @@ TEST(XPathExpression, OperatorNamesAndStarByPosition) {
 }
 
 TEST(XPathExpression, RefusesWhatDoesNotParse) {
-    for (const char* bad : {"", "/r/", "//", "1 +", "(1", "f(", "r[1", "@", "child::",
-                            "bogus::x", "'open", "1 ! 2", "$v", "u:x", "//x/(y)", "#"}) {
+    for (const char* bad : {"", "/r/", "//", "1 +", "(1", "f(", "r[1", "@", "child::", "bogus::x",
+                            "'open", "1 ! 2", "$v", "u:x", "//x/(y)", "#"}) {
         SCOPED_TRACE(bad);
         EXPECT_THROW(XPathExpression(bad, {}), XPathError);
     }
