@@ -18,6 +18,8 @@
 
 namespace Tessel::XML {
 
+namespace {
+
 const char kXmlNamespace[] = "http://www.w3.org/XML/1998/namespace";
 
 // --- syntax tree ---------------------------------------------------------------------------------
@@ -40,8 +42,6 @@ enum class Axis {
 
 enum class Test { Name, AnyName, PrefixAny, AnyNode, Text, Comment, PI };
 
-struct XPathAst;
-
 struct Step {
     Axis axis = Axis::Child;
     Test test = Test::AnyNode;
@@ -52,6 +52,8 @@ struct Step {
 };
 
 enum class Kind { Or, And, Compare, Arith, Negate, Union, Literal, Number, Call, Path };
+
+}  // namespace
 
 struct XPathAst {
     Kind kind = Kind::Literal;
