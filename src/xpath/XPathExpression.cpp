@@ -474,7 +474,66 @@ private:
                 path->steps.push_back(parseStep(path->depth));
             }
         }
+        joinDescendantSteps(path->steps);
         return path;
+    }
+
+    // Whether a predicate's value can depend on the position or the size of its context.
+    static bool mayBePositional(const XPathAst& e) {
+        switch (e.kind) {
+        case Kind::Compare:
+        case Kind::And:
+        case Kind::Or:
+        case Kind::Path:
+        case Kind::Union:
+            break;
+        case Kind::Call:
+            if (e.op == "not" || e.op == "boolean" || e.op == "contains" || e.op == "starts-with" ||
+                e.op == "lang" || e.op == "true" || e.op == "false")
+                break;
+            return true;
+        default:
+            return true;  // a number selects by position
+        }
+        // No position() or last() anywhere below; a nested path's own predicates have their own
+        // context, but looking at them too only gives up the rewrite more often.
+        std::vector<const XPathAst*> pending{&e};
+        while (!pending.empty()) {
+            const XPathAst* at = pending.back();
+            pending.pop_back();
+            if (at->kind == Kind::Call && (at->op == "position" || at->op == "last"))
+                return true;
+            for (const auto& arg : at->args)
+                pending.push_back(arg.get());
+            if (at->filter != nullptr)
+                pending.push_back(at->filter.get());
+            for (const auto& p : at->filterPredicates)
+                pending.push_back(p.get());
+            for (const Step& step : at->steps)
+                for (const auto& p : step.predicates)
+                    pending.push_back(p.get());
+        }
+        return false;
+    }
+
+    // "//name" is descendant-or-self::node()/child::name; with predicates that do not count
+    // positions it selects what descendant::name selects, which one walk gives in document
+    // order, instead of a step from every node of the document and a sort.
+    static void joinDescendantSteps(std::vector<Step>& steps) {
+        for (std::size_t i = 0; i + 1 < steps.size();) {
+            Step& first = steps[i];
+            Step& second = steps[i + 1];
+            bool joinable = first.axis == Axis::DescendantOrSelf && first.test == Test::AnyNode &&
+                            first.predicates.empty() && second.axis == Axis::Child;
+            for (const auto& predicate : second.predicates)
+                joinable = joinable && !mayBePositional(*predicate);
+            if (!joinable) {
+                ++i;
+                continue;
+            }
+            second.axis = Axis::Descendant;
+            steps.erase(steps.begin() + static_cast<std::ptrdiff_t>(i));
+        }
     }
 
     static Step descendantOrSelf() {

@@ -118,6 +118,15 @@ const Case kTests[] = {
     {"/r/x[2][@id='x1']", ""},
     {"/r/*[position() > 1][1]", "p:z"},
     {"(//y)[2]", "y"},
+    // Positions under "//" count among the children of each parent.
+    {"//y[1]", "y y"},
+    {"//*[2]", "p:z w"},
+    {"//*[position() = 2]", "p:z w"},
+    {"//*[last()]", "r y w x"},
+    {"//*[@id][2]", "x"},
+    {"//*[@id][2][@id = 'x2']", "x"},
+    {"//*[not(@id)][1]", "r y p:z y"},
+    {"//x//text()", "'one' 'two' '4'"},
     {"(//y | //x)[last()]", "x"},
     {"//x | //w | //x", "x w x"},
 };
