@@ -17,7 +17,9 @@ file(GLOB tessel_tool_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/*.cp
 add_executable(tesselxml_tool ${tessel_tool_sources})
 target_compile_definitions(tesselxml_tool PRIVATE TESSEL_VERSION="${PROJECT_VERSION}")
 target_include_directories(tesselxml_tool PRIVATE ${PROJECT_SOURCE_DIR}/include)
-target_link_libraries(tesselxml_tool PRIVATE tesselxml tessel_sax tessel_errors)
+# select evaluates over the object model itself, so it links the builder and the evaluator.
+target_link_libraries(tesselxml_tool PRIVATE tesselxml tessel_xpath tessel_builder tessel_sax
+                                             tessel_errors)
 set_target_properties(tesselxml_tool PROPERTIES
     OUTPUT_NAME tesselxml
     INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")
