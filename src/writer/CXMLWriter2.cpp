@@ -111,10 +111,11 @@ bool sameText(const std::string& a, const std::string& b) {
 
 int countOf(const CAttributes& attributes) { return attributes.getLength(); }
 int countOf(const CXMLWriter2::AttributeList& attributes) { return attributes.count(); }
-std::string valueAt(const CAttributes& attributes, int index) { return attributes.getValue(index); }
-const std::string& valueAt(const CXMLWriter2::AttributeList& attributes, int index) {
-    return attributes.value(index);
+template <typename NoAttributes>
+constexpr int countOf(const NoAttributes&) {
+    return 0;
 }
+
 
 const char kTabs[] = "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
 
@@ -314,63 +315,34 @@ void CXMLWriter2::startElement(const std::string& uri, const std::string& localN
     openElement(uri, localName, qName, attributes, false);
 }
 
-void CXMLWriter2::openElementInPlace(const std::string& uri, const std::string& localName,
-                                     const std::string& qName, const AttributeList& attributes) {
+void CXMLWriter2::startElementInPlace(const std::string& uri, const std::string& localName,
+                                      const std::string& qName, const AttributeList& attributes) {
     openElement(uri, localName, qName, attributes, true);
 }
 
-// The steps of openElement and writeStartTag in their order, less those that only matter with
-// bindings: the tag's first context and fresh hint are read on namespace work alone, and a
-// start tag here does none.
-bool CXMLWriter2::openPlainElement(const std::string& uri, const std::string& localName,
-                                   const std::string& qName, const AttributeList& attributes) {
-    const std::string* tag = &localName;
-    if (localName.empty()) {
-        if (qName.empty())
-            return false;  // refused as a mismatch on the general path
-        tag = &qName;
-    } else if (findColon(qName) != nullptr) {
-        return false;  // the tag takes the prefix of qName
+void CXMLWriter2::emptyElementInPlace(const std::string& uri, const std::string& localName,
+                                      const std::string& qName, const AttributeList& attributes) {
+    writeEmptyInPlace(uri, localName, qName, attributes);
+}
+
+void CXMLWriter2::startElementInPlace(const std::string& uri, const std::string& localName,
+                                      const std::string& qName) {
+    openElement(uri, localName, qName, NoAttributes(), true);
+}
+
+void CXMLWriter2::emptyElementInPlace(const std::string& uri, const std::string& localName,
+                                      const std::string& qName) {
+    writeEmptyInPlace(uri, localName, qName, NoAttributes());
+}
+
+template <typename Attributes>
+void CXMLWriter2::writeEmptyInPlace(const std::string& uri, const std::string& localName,
+                                    const std::string& qName, const Attributes& attributes) {
+    writeEmptyElement(uri, localName, qName, attributes);
+    if (m_depth == 0) {
+        emit(m_newLine);  // after the root, as its end tag would
+        checkStream();
     }
-    const int count = attributes.count();
-    for (int i = 0; i < count; ++i) {
-        if (!attributes.uri(i).empty() || isXMLNSName(attributes.qName(i)))
-            return false;
-    }
-    enterElement();
-    m_namespaces.pushContext();
-    // No nsN prefix is bound here, so the element hands its parent's hint on.
-    const int freshHint = m_openElements > 0 ? m_elementStack[m_openElements - 1].freshHint : 1;
-    emitLiteral("<");
-    emit(*tag);
-    for (int i = 0; i < count; ++i) {
-        emitLiteral(" ");
-        emit(attributes.qName(i));
-        emitLiteral("=\"");
-        const std::string& value = attributes.value(i);
-        emitEscaped(value.data(), value.size(), kAttributeTable.data());
-        emitLiteral("\"");
-    }
-    m_startTagOpen = true;
-    OpenElement& record = m_elementStack[m_openElements];
-    record.freshHint = freshHint;
-    checkStream();
-    if (localName.empty()) {
-        record.kind = NameKind::QNameOnly;
-        record.stableTag = &qName;
-    } else if (sameText(localName, qName)) {
-        record.kind = NameKind::SameName;
-        record.stableTag = &qName;  // the same text; the end tag passes this very string
-    } else {
-        record.kind = NameKind::FullStable;
-        record.stableTag = &localName;
-        record.stableURI = &uri;
-        record.stableLocalName = &localName;
-        record.stableQName = &qName;
-    }
-    ++m_openElements;
-    m_suppressIndent = false;
-    return true;
 }
 
 template <typename Attributes>
@@ -418,16 +390,21 @@ void CXMLWriter2::startElement(const std::string& uri, const std::string& localN
     startElement(uri, localName, qName, CAttributesImpl());
 }
 
-void CXMLWriter2::emptyElement(const std::string& uri, const std::string& localName,
-                               const std::string& qName, const CAttributes& attributes) {
+template <typename Attributes>
+void CXMLWriter2::writeEmptyElement(const std::string& uri, const std::string& localName,
+                                    const std::string& qName, const Attributes& attributes) {
     checkRootElement();
     closeStartTag();
     indentStep();
     ++m_elementCount;
-    std::string tagName;
-    writeStartTag(uri, localName, qName, attributes, true, tagName);
+    writeStartTag(uri, localName, qName, attributes, true, m_emptyTagName);
     checkStream();
     m_suppressIndent = false;
+}
+
+void CXMLWriter2::emptyElement(const std::string& uri, const std::string& localName,
+                               const std::string& qName, const CAttributes& attributes) {
+    writeEmptyElement(uri, localName, qName, attributes);
 }
 
 void CXMLWriter2::emptyElement(const std::string& uri, const std::string& localName,
@@ -666,6 +643,17 @@ std::string CXMLWriter2::attributePrefix(const std::string& uri, const std::stri
     }
 }
 
+const std::string& CXMLWriter2::valueAt(const CAttributes& attributes, int index,
+                                        AttributeName& record) {
+    record.valueCopy = attributes.getValue(index);
+    return record.valueCopy;
+}
+
+const std::string& CXMLWriter2::valueAt(const AttributeList& attributes, int index,
+                                        AttributeName&) {
+    return attributes.value(index);
+}
+
 void CXMLWriter2::readNames(AttributeName& record, const CAttributes& attributes, int index) {
     record.uriCopy = attributes.getURI(index);
     record.localNameCopy = attributes.getLocalName(index);
@@ -681,30 +669,99 @@ void CXMLWriter2::readNames(AttributeName& record, const AttributeList& attribut
     record.qName = &attributes.qName(index);
 }
 
+void CXMLWriter2::emitAttributes(int count, const std::string* const* values) {
+    for (int i = 0; i < count; ++i) {
+        const AttributeName& attribute = m_attributes[static_cast<std::size_t>(i)];
+        emitLiteral(" ");
+        if (attribute.prefix.empty()) {
+            emit(*attribute.qName);
+        } else {
+            emit(attribute.prefix);
+            emitLiteral(":");
+            emit(*attribute.localName);
+        }
+        emitLiteral("=\"");
+        const std::string& value = *values[i];
+        emitEscaped(value.data(), value.size(), kAttributeTable.data());
+        emitLiteral("\"");
+    }
+}
+
 // Inlined into its few callers: a call per start tag costs more than the code it repeats.
 template <typename Attributes>
 [[gnu::always_inline]] inline const std::string&
 CXMLWriter2::writeStartTag(const std::string& uri, const std::string& localName,
                            const std::string& qName, const Attributes& attributes, bool empty,
                            std::string& storage) {
-    m_namespaces.pushContext();
-    if (m_pendingCount == 0)
-        m_tagFirstContext = m_namespaces.getDepth() - 1;
-    m_tagFreshHint = m_openElements > 0 ? m_elementStack[m_openElements - 1].freshHint : 1;
-    emitLiteral("<");
-
     const int count = countOf(attributes);
-    if (m_attributes.size() < static_cast<std::size_t>(count))
+    if (m_attributes.size() < static_cast<std::size_t>(count)) {
         m_attributes.resize(static_cast<std::size_t>(count));
-    // The tag's own xmlns attributes are bindings too: the names below must see them, and no
-    // declaration may repeat them.
+        m_attributeValues.resize(static_cast<std::size_t>(count));
+    }
+    // Most documents bind nothing: with nothing bound or pending, an element in no namespace
+    // whose attributes are in none either needs no namespace work at all.
+    bool plain = uri.empty() && m_pendingCount == 0 && m_namespaces.onlyXMLBound();
     for (int i = 0; i < count; ++i) {
         AttributeName& attribute = m_attributes[static_cast<std::size_t>(i)];
         readNames(attribute, attributes, i);
         attribute.prefix.clear();
+        m_attributeValues[static_cast<std::size_t>(i)] = &valueAt(attributes, i, attribute);
+        if (!attribute.uri->empty() || isXMLNSName(*attribute.qName))
+            plain = false;
+    }
+    const std::string* tagName = &localName;
+    if (localName.empty()) {
+        if (qName.empty()) {
+            emitLiteral("<");
+            fail(XML_ERR_TAG_MISMATCH);
+        }
+        tagName = &qName;
+    } else if (plain && findColon(qName) != nullptr) {
+        plain = false;  // the tag takes the prefix of qName
+    }
+    if (plain) {
+        const std::size_t size = tagName->size();
+        if (m_passThrough && hasRoom(size + 3)) {
+            // The same bytes as the pieces, which could not have reached the stream.
+            char* out = m_block.get() + m_used;
+            *out++ = '<';
+            copyBytes(out, tagName->data(), size);
+            if (count == 0 && empty) {
+                out[size] = '/';
+                out[size + 1] = '>';
+                m_used += size + 3;
+                return *tagName;
+            }
+            m_used += size + 1;
+        } else {
+            emitLiteral("<");
+            emit(*tagName);
+        }
+        if (count != 0)
+            emitAttributes(count, m_attributeValues.data());
+        if (empty) {
+            emitLiteral("/>");
+        } else {
+            m_namespaces.pushContext();
+            m_tagFreshHint = parentFreshHint();  // no nsN bound here: the parent's hint holds
+        }
+        m_startTagOpen = !empty;
+        return *tagName;
+    }
+
+    m_namespaces.pushContext();
+    if (m_pendingCount == 0)
+        m_tagFirstContext = m_namespaces.getDepth() - 1;
+    m_tagFreshHint = parentFreshHint();
+    emitLiteral("<");
+
+    // The tag's own xmlns attributes are bindings too: the names below must see them, and no
+    // declaration may repeat them.
+    for (int i = 0; i < count; ++i) {
+        const AttributeName& attribute = m_attributes[static_cast<std::size_t>(i)];
         if (isXMLNSAttribute(*attribute.uri, *attribute.qName)) {
             std::string prefix = attribute.qName->size() > 5 ? attribute.qName->substr(6) : "";
-            m_namespaces.declarePrefix(prefix, valueAt(attributes, i));
+            m_namespaces.declarePrefix(prefix, *m_attributeValues[static_cast<std::size_t>(i)]);
         }
     }
 
@@ -717,9 +774,9 @@ CXMLWriter2::writeStartTag(const std::string& uri, const std::string& localName,
             prefix = m_namespaces.getPrefix(uri);
             declareForElement(prefix, uri);
         }
-    } else if (uri.empty() && localName.empty() && !qName.empty()) {
+    } else if (uri.empty() && localName.empty()) {
         // no namespace processing: the name as given
-    } else if (!localName.empty() && !qName.empty()) {
+    } else if (!localName.empty()) {
         if (!unbound) {
             prefix = prefixOf(qName);
             if (prefix.empty())
@@ -731,12 +788,7 @@ CXMLWriter2::writeStartTag(const std::string& uri, const std::string& localName,
     } else {
         fail(XML_ERR_TAG_MISMATCH);
     }
-    const std::string* tagName;
-    if (localName.empty()) {
-        tagName = &qName;
-    } else if (prefix.empty()) {
-        tagName = &localName;
-    } else {
+    if (!localName.empty() && !prefix.empty()) {
         storage.assign(prefix);
         storage.push_back(':');
         storage.append(localName);
@@ -766,21 +818,7 @@ CXMLWriter2::writeStartTag(const std::string& uri, const std::string& localName,
     }
     m_pendingCount = 0;
 
-    for (int i = 0; i < count; ++i) {
-        const AttributeName& attribute = m_attributes[static_cast<std::size_t>(i)];
-        emitLiteral(" ");
-        if (attribute.prefix.empty()) {
-            emit(*attribute.qName);
-        } else {
-            emit(attribute.prefix);
-            emitLiteral(":");
-            emit(*attribute.localName);
-        }
-        emitLiteral("=\"");
-        const std::string& value = valueAt(attributes, i);
-        emitEscaped(value.data(), value.size(), kAttributeTable.data());
-        emitLiteral("\"");
-    }
+    emitAttributes(count, m_attributeValues.data());
 
     if (empty) {
         emitLiteral("/>");

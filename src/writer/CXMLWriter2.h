@@ -84,54 +84,18 @@ public:
     // Writes nothing, not even buffered bytes: the stream may already be gone.
     ~CXMLWriter2() override;
 
-    // startElement with a CAttributes holding the same attributes, without copying them. The
-    // element's names must stay unchanged until its endElement, so they are kept by address.
+    // startElement with the attributes read in place rather than copied. The element's names
+    // must stay unchanged until its endElement, so they are kept by address.
     void startElementInPlace(const std::string& uri, const std::string& localName,
-                             const std::string& qName, const AttributeList& attributes) {
-        // Most documents bind nothing, and their start tags need no namespace work.
-        if (uri.empty() && m_pendingCount == 0 && m_namespaces.onlyXMLBound() &&
-            openPlainElement(uri, localName, qName, attributes))
-            return;
-        openElementInPlace(uri, localName, qName, attributes);
-    }
-    // startElementInPlace with no attributes followed at once by its endElement, with the same
-    // bytes and the same state after. Returns false, having changed nothing, when the element
-    // needs the general path.
-    bool emptyElementInPlace(const std::string& uri, const std::string& localName,
-                             const std::string& qName) {
-        // Inside the root, with nothing bound or pending, no indent and the bytes unchanged, the
-        // tag is "<name/>": the scope and the stack end as they began, and the root check and
-        // the line end after the root have nothing to do.
-        if (m_depth <= 0 || m_indent || !m_passThrough || m_pendingCount != 0 || !uri.empty() ||
-            !m_namespaces.onlyXMLBound())
-            return false;
-        const std::string* name = &localName;
-        if (localName.empty()) {
-            if (qName.empty())
-                return false;  // refused as a mismatch on the general path
-            name = &qName;
-        } else if (findColon(qName) != nullptr) {
-            return false;  // the tag takes the prefix of qName
-        }
-        const std::size_t size = name->size();
-        // Room for all of it: no byte reaches the stream, whose state was checked just before.
-        if (size + 4 > kBlockSize - m_used)
-            return false;
-        if (m_startTagOpen) {
-            m_block[m_used++] = '>';
-            m_startTagOpen = false;
-        }
-        checkStream();
-        ++m_elementCount;
-        char* out = m_block.get() + m_used;
-        *out++ = '<';
-        copyBytes(out, name->data(), size);
-        out[size] = '/';
-        out[size + 1] = '>';
-        m_used += size + 3;
-        m_suppressIndent = false;
-        return true;
-    }
+                             const std::string& qName, const AttributeList& attributes);
+    // startElementInPlace followed at once by its endElement, as one empty-element tag.
+    void emptyElementInPlace(const std::string& uri, const std::string& localName,
+                             const std::string& qName, const AttributeList& attributes);
+    // The same two for an element without attributes, the commonest kind.
+    void startElementInPlace(const std::string& uri, const std::string& localName,
+                             const std::string& qName);
+    void emptyElementInPlace(const std::string& uri, const std::string& localName,
+                             const std::string& qName);
 
     // The writer's own operations.
     virtual void StartFragment();
@@ -192,11 +156,14 @@ private:
         std::string uriCopy;
         std::string localNameCopy;
         std::string qNameCopy;
+        std::string valueCopy;
         const std::string* uri;
         const std::string* localName;
         const std::string* qName;
         std::string prefix;  // written as prefix:localName when not empty, else as qName
     };
+    // The attributes of a tag that has none, known when the tag is compiled.
+    struct NoAttributes {};
     struct Declaration {
         std::string prefix;
         std::string uri;
@@ -297,20 +264,30 @@ private:
     // Points record's names at the attribute's, copying them first for a CAttributes.
     static void readNames(AttributeName& record, const CAttributes& attributes, int index);
     static void readNames(AttributeName& record, const AttributeList& attributes, int index);
-    // openElement for a start tag with no namespace in play: nothing bound or pending, the
-    // element and its attributes in no namespace, no xmlns attribute. The same bytes, state and
-    // faults, without the namespace work; false, having done nothing, for any other tag. The
-    // caller has seen that the element has no URI and that nothing is bound or pending.
-    bool openPlainElement(const std::string& uri, const std::string& localName,
-                          const std::string& qName, const AttributeList& attributes);
-    void openElementInPlace(const std::string& uri, const std::string& localName,
-                            const std::string& qName, const AttributeList& attributes);
+    static void readNames(AttributeName&, NoAttributes, int) {}
+    // The attribute's value: the caller's own string, or a copy kept in record.
+    static const std::string& valueAt(const CAttributes& attributes, int index,
+                                      AttributeName& record);
+    static const std::string& valueAt(const AttributeList& attributes, int index,
+                                      AttributeName& record);
+    static const std::string& valueAt(NoAttributes, int, AttributeName& record) {
+        return record.valueCopy;
+    }
+    // " name=\"value\"" for each of the tag's attributes, the names as m_attributes has them.
+    void emitAttributes(int count, const std::string* const* values);
     // stableNames: the names outlive the element, so the tag name may be kept by address.
+    template <typename Attributes>
+    void writeEmptyInPlace(const std::string& uri, const std::string& localName,
+                           const std::string& qName, const Attributes& attributes);
+    template <typename Attributes>
+    void writeEmptyElement(const std::string& uri, const std::string& localName,
+                           const std::string& qName, const Attributes& attributes);
     template <typename Attributes>
     void openElement(const std::string& uri, const std::string& localName, const std::string& qName,
                      const Attributes& attributes, bool stableNames);
-    // Writes "<", the name, the declarations and the attributes. Returns the name written:
-    // localName, qName, or storage holding prefix:localName.
+    // The one start-tag routine: writes "<", the name, the declarations and the attributes, and
+    // "/>" when empty. Returns the name written: localName, qName, or storage holding
+    // prefix:localName.
     template <typename Attributes>
     const std::string& writeStartTag(const std::string& uri, const std::string& localName,
                                      const std::string& qName, const Attributes& attributes,
@@ -321,6 +298,9 @@ private:
     bool declaredOnThisTag(const std::string& prefix) const;
     std::string attributePrefix(const std::string& uri, const std::string& qName);
     void writeBuffer();
+    int parentFreshHint() const {
+        return m_openElements > 0 ? m_elementStack[m_openElements - 1].freshHint : 1;
+    }
 
     std::ostream& m_output;
     // The stream's state, reached without the virtual-base step of every m_output.fail().
@@ -361,6 +341,9 @@ private:
     int m_cdataBrackets = 0;
     // The attributes of the start tag being written (spare records kept, as in the stack).
     std::vector<AttributeName> m_attributes;
+    std::vector<const std::string*> m_attributeValues;
+    // The name of the empty-element tag being written, when it is built from parts.
+    std::string m_emptyTagName;
     // The first namespace context whose bindings the next or current start tag writes: the
     // contexts of the prefix mappings that precede it, then its own.
     int m_tagFirstContext = 0;
