@@ -20,6 +20,7 @@
 #include "dom/Element.h"
 #include "dom/NamePool.h"
 #include "writer/CXMLWriter2.h"
+#include "writer/Transcoders.h"
 
 namespace Tessel::XML {
 
@@ -207,8 +208,8 @@ void DOMWriter::setEncoding(const std::string& name, bool treeIsISO88591) {
 }
 
 void DOMWriter::write(std::ostream& output, Node* node) const {
-    CXMLWriter2 writer(output, m_encoding, (m_format & kNoDeclaration) == 0, m_encoding == "UTF-16",
-                       m_treeIsISO88591);
+    CXMLWriter2 writer(output, m_encoding, (m_format & kNoDeclaration) == 0,
+                       outputEncodingOf(m_encoding) == OutputEncoding::UTF16, m_treeIsISO88591);
     writer.setIndent((m_format & kIndent) != 0);
     if (m_newLine == "CR")
         writer.setNewLine(CXMLWriter2::NEWLINE_CR);

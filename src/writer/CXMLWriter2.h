@@ -161,6 +161,7 @@ private:
         const std::string* localName;
         const std::string* qName;
         std::string prefix;  // written as prefix:localName when not empty, else as qName
+        bool skip = false;   // a declaration left out of the tag
     };
     // The attributes of a tag that has none, known when the tag is compiled.
     struct NoAttributes {};
@@ -229,6 +230,7 @@ private:
     // What every start tag does first: the root check, the pending tag closed, the indent, a
     // record for the element.
     void enterElement() {
+        checkCarry();
         checkRootElement();
         closeStartTag();
         indentStep();
@@ -298,6 +300,31 @@ private:
     bool declaredOnThisTag(const std::string& prefix) const;
     std::string attributePrefix(const std::string& uri, const std::string& qName);
     void writeBuffer();
+    std::size_t holdCutCharacter(const char* data, std::size_t size);
+    // Anything but more text after a run that ended inside a character leaves it cut.
+    void checkCarry() {
+        if (!m_carry.empty())
+            failCutCharacter();
+    }
+    [[noreturn]] void failCutCharacter();
+    // The character at data[i] (of length bytes) and where the next one starts: one byte of an
+    // ISO-8859-1 tree, or a well-formed UTF-8 sequence; anything else fails the write.
+    std::size_t readCharacter(const char* data, std::size_t i, std::size_t length,
+                              std::uint32_t& character);
+    void emitReference(std::uint32_t character);
+    // Refuses, naming what holds it, text with a control byte, bytes that are not characters or
+    // a character the output encoding cannot hold, where no reference could stand for it.
+    void checkText(const char* data, std::size_t length, const char* what);
+    enum class NameRule { Name, QName, NCName };
+    // Refuses, naming what it is, a name that is not one by rule or that holds a character the
+    // output encoding cannot hold.
+    void checkName(const std::string& name, NameRule rule, const char* what);
+    // stable: the string stays unchanged for the write, so it is checked only once.
+    void checkTagName(const std::string& name, bool namespaced, bool stable);
+    // Whether this very string was checked as a name already: names passed in place stay
+    // unchanged for the write, so each is checked once. Remembers it otherwise.
+    bool checkedBefore(const std::string* name);
+    std::string encodingLabel() const;
     int parentFreshHint() const {
         return m_openElements > 0 ? m_elementStack[m_openElements - 1].freshHint : 1;
     }
@@ -334,6 +361,13 @@ private:
     std::size_t m_used = 0;
     // The transcoder changes nothing: its output is its input, so it is skipped.
     bool m_passThrough;
+    bool m_treeIsISO88591;
+    // The first bytes of a character that the previous run of text cut.
+    std::string m_carry;
+    // The largest code point the output encoding holds; larger ones need references.
+    std::uint32_t m_largestCharacter = 0x10FFFF;
+    static constexpr std::size_t kCheckedSlots = 64;
+    const std::string* m_checkedNames[kCheckedSlots] = {};
     // The transcoder's output for one piece.
     std::string m_scratch;
     // Trailing ']' bytes (0 to 2) of the open CDATA section, so a "]]>" cut between two

@@ -274,7 +274,7 @@ TEST(WriterStartTag, BytesAndFaultsByEitherRoute) {
              s.end();
              s.writer().endDocument();
          },
-         kDecl + "<r a=\"1 &lt; 2 &amp; &quot;3&quot;&#9;&#10;&#13;\" b=\"\"><e xmlns:p=\"urn:p\" p:x=\"v\"><p:c/></e><e xmlns=\"urn:d\"><c xmlns=\"\"/></e><e xml:lang=\"en\"/></r>\r\n\r\n", 0},
+         kDecl + "<r a=\"1 &lt; 2 &amp; &quot;3&quot;&#9;&#10;&#13;\" b=\"\"><e xmlns:p=\"urn:p\" p:x=\"v\"><p:c/></e><e><c/></e><e xml:lang=\"en\"/></r>\r\n\r\n", 0},
         {"refused attribute value", kUTF8,
          [](Script& s) {
              s.writer().startDocument();
