@@ -685,6 +685,8 @@ std::size_t CXMLWriter2::holdCutCharacter(const char* data, std::size_t size) {
         if (byte < 0x80)
             return 0;
         if (byte >= 0xC0) {
+            if (byte < 0xC2 || byte > 0xF4)
+                return 0;  // starts no character at all
             const std::size_t needed = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : 2;
             if (needed <= back)
                 return 0;
