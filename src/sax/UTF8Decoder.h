@@ -1,6 +1,7 @@
 // sax/UTF8Decoder.h
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace Tessel::XML {
@@ -56,6 +57,40 @@ struct UTF8Decoder {
         wellFormed = length <= 4 && bits >= kShortest[length] && bits <= 0x10FFFF &&
                      (bits < 0xD800 || bits > 0xDFFF);
         return true;
+    }
+    // The same rules over a whole sequence at once, for a checking reader that holds all of its
+    // text: the length of the character at data (of length bytes) when its bytes are its
+    // well-formed form, with the character stored; 0 when they are not.
+    static std::size_t wellFormedAt(const unsigned char* data, std::size_t length,
+                                    std::uint32_t& character) {
+        const std::uint32_t lead = data[0];
+        if (lead < 0x80) {
+            character = lead;
+            return 1;
+        }
+        const auto continues = [&](std::size_t i) { return i < length && (data[i] & 0xC0) == 0x80; };
+        if (lead < 0xC2)
+            return 0;  // a continuation byte, or an over-long form of ASCII
+        if (lead < 0xE0) {
+            if (!continues(1))
+                return 0;
+            character = ((lead & 0x1F) << 6) | (data[1] & 0x3Fu);
+            return 2;
+        }
+        if (lead < 0xF0) {
+            if (!continues(1) || !continues(2))
+                return 0;
+            character = ((lead & 0x0F) << 12) | ((data[1] & 0x3Fu) << 6) | (data[2] & 0x3Fu);
+            return character >= 0x800 && (character < 0xD800 || character > 0xDFFF) ? 3 : 0;
+        }
+        if (lead < 0xF5) {
+            if (!continues(1) || !continues(2) || !continues(3))
+                return 0;
+            character = ((lead & 0x07) << 18) | ((data[1] & 0x3Fu) << 12) |
+                        ((data[2] & 0x3Fu) << 6) | (data[3] & 0x3Fu);
+            return character >= 0x10000 && character <= 0x10FFFF ? 4 : 0;
+        }
+        return 0;
     }
     // Whether a sequence is open: its bytes are lost if nothing completes it.
     bool pending() const { return remaining > 0; }

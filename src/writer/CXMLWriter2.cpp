@@ -181,17 +181,10 @@ std::size_t CXMLWriter2::readCharacter(const char* data, std::size_t i, std::siz
         character = bytes[i];
         return i + 1;
     }
-    UTF8Decoder decoder;
-    for (std::size_t j = i; j < length; ++j) {
-        if (decoder.decode(bytes[j], character)) {
-            if (!decoder.wellFormed || decoder.lost)
-                break;
-            return j + 1;
-        }
-        if (decoder.lost)
-            break;
-    }
-    fail(XML_ERR_INVALID_TOKEN, "text holds bytes that are not UTF-8");
+    const std::size_t size = UTF8Decoder::wellFormedAt(bytes + i, length - i, character);
+    if (size == 0)
+        fail(XML_ERR_INVALID_TOKEN, "text holds bytes that are not UTF-8");
+    return i + size;
 }
 
 void CXMLWriter2::emitReference(std::uint32_t character) {
@@ -263,9 +256,22 @@ void CXMLWriter2::checkName(const std::string& name, NameRule rule, const char* 
         fail(XML_ERR_TAG_MISMATCH, std::string(what) + " '" + name + "' is not an XML name");
 }
 
-void CXMLWriter2::checkTagName(const std::string& name, bool namespaced, bool stable) {
+void CXMLWriter2::checkNameOnce(const std::string& name, NameRule rule, const char* what,
+                                bool stable) {
     if (!stable || !checkedBefore(&name))
-        checkName(name, namespaced ? NameRule::QName : NameRule::Name, "element name");
+        checkName(name, rule, what);
+}
+
+// The name written as prefix:localName is checked by its parts that are not yet known to be
+// good. A prefix in scope or made here is one: every prefix is checked where it is declared.
+void CXMLWriter2::checkPrefixedName(const std::string& prefix, const std::string& localName,
+                                    const std::string& qName, const char* what, bool stable) {
+    const std::size_t size = prefix.size();
+    if (qName.size() == size + 1 + localName.size() && qName[size] == ':' &&
+        qName.compare(0, size, prefix) == 0)
+        checkNameOnce(qName, NameRule::QName, what, stable);  // the same text
+    else
+        checkNameOnce(localName, NameRule::NCName, what, stable);
 }
 
 bool CXMLWriter2::checkedBefore(const std::string* name) {
@@ -735,6 +741,8 @@ void CXMLWriter2::processingInstruction(const std::string& target, const std::st
 }
 
 void CXMLWriter2::startPrefixMapping(const std::string& prefix, const std::string& uri) {
+    if (!prefix.empty())
+        checkName(prefix, NameRule::NCName, "namespace prefix");
     if (m_pendingCount == 0)
         m_tagFirstContext = m_namespaces.getDepth();
     m_namespaces.pushContext();
@@ -957,13 +965,13 @@ CXMLWriter2::writeStartTag(const std::string& uri, const std::string& localName,
         plain = false;  // the tag takes the prefix of qName
     }
     if (plain) {
-        checkTagName(*tagName, !localName.empty(), inPlace);
+        checkNameOnce(*tagName, localName.empty() ? NameRule::Name : NameRule::NCName,
+                      "element name", inPlace);
         for (int i = 0; i < count; ++i) {
             const AttributeName& attribute = m_attributes[static_cast<std::size_t>(i)];
-            if (!inPlace || !checkedBefore(attribute.qName))
-                checkName(*attribute.qName,
+            checkNameOnce(*attribute.qName,
                           attribute.localName->empty() ? NameRule::Name : NameRule::QName,
-                          "attribute name");
+                          "attribute name", inPlace);
         }
         const std::size_t size = tagName->size();
         if (m_passThrough && hasRoom(size + 3)) {
@@ -1062,7 +1070,14 @@ CXMLWriter2::writeStartTag(const std::string& uri, const std::string& localName,
         storage.append(localName);
         tagName = &storage;
     }
-    checkTagName(*tagName, namespaced, inPlace && tagName != &storage);
+    if (tagName != &storage)
+        checkNameOnce(*tagName,
+                      !namespaced ? NameRule::Name
+                      : tagName == &localName ? NameRule::NCName
+                                              : NameRule::QName,
+                      "element name", inPlace);
+    else
+        checkPrefixedName(prefix, localName, qName, "element name", inPlace);
     emit(*tagName);
 
     for (int i = 0; i < count; ++i) {
@@ -1070,23 +1085,20 @@ CXMLWriter2::writeStartTag(const std::string& uri, const std::string& localName,
         if (!attribute.uri->empty() && !attribute.localName->empty() &&
             !isXMLNSAttribute(*attribute.uri, *attribute.qName))
             attribute.prefix = attributePrefix(*attribute.uri, *attribute.qName);
-        if (attribute.skip || (inPlace && attribute.prefix.empty() && checkedBefore(attribute.qName)))
+        if (attribute.skip)
             continue;
-        if (attribute.prefix.empty()) {
-            checkName(*attribute.qName,
-                      attribute.localName->empty() ? NameRule::Name : NameRule::QName,
-                      "attribute name");
-        } else {
-            checkName(attribute.prefix, NameRule::NCName, "namespace prefix");
-            checkName(*attribute.localName, NameRule::NCName, "attribute name");
-        }
+        if (attribute.prefix.empty())
+            checkNameOnce(*attribute.qName,
+                          attribute.localName->empty() ? NameRule::Name : NameRule::QName,
+                          "attribute name", inPlace);
+        else
+            checkPrefixedName(attribute.prefix, *attribute.localName, *attribute.qName,
+                              "attribute name", inPlace);
     }
 
     // Namespace names are attribute values on the way back in, so they are escaped as such.
     for (std::size_t d = 0; d < m_pendingCount; ++d) {
         const Declaration& declaration = m_pendingDeclarations[d];
-        if (!declaration.prefix.empty())
-            checkName(declaration.prefix, NameRule::NCName, "namespace prefix");
         if (declaration.prefix.empty()) {
             emitLiteral(" xmlns=\"");
         } else {

@@ -320,7 +320,9 @@ private:
     // output encoding cannot hold.
     void checkName(const std::string& name, NameRule rule, const char* what);
     // stable: the string stays unchanged for the write, so it is checked only once.
-    void checkTagName(const std::string& name, bool namespaced, bool stable);
+    void checkNameOnce(const std::string& name, NameRule rule, const char* what, bool stable);
+    void checkPrefixedName(const std::string& prefix, const std::string& localName,
+                           const std::string& qName, const char* what, bool stable);
     // Whether this very string was checked as a name already: names passed in place stay
     // unchanged for the write, so each is checked once. Remembers it otherwise.
     bool checkedBefore(const std::string* name);
@@ -366,7 +368,7 @@ private:
     std::string m_carry;
     // The largest code point the output encoding holds; larger ones need references.
     std::uint32_t m_largestCharacter = 0x10FFFF;
-    static constexpr std::size_t kCheckedSlots = 64;
+    static constexpr std::size_t kCheckedSlots = 256;
     const std::string* m_checkedNames[kCheckedSlots] = {};
     // The transcoder's output for one piece.
     std::string m_scratch;

@@ -278,7 +278,7 @@ TEST(WriterFidelity, NamesThatAreNotXMLNamesFailTheWrite) {
          [](CXMLWriter2& w) {
              w.emptyElement("", "r", "r", attributes({{"urn:u", "a", "p q:a", "1"}}));
          },
-         XML_ERR_TAG_MISMATCH, "namespace prefix"},
+         XML_ERR_TAG_MISMATCH, "attribute name 'p q:a'"},
         {"instruction target with markup",
          [](CXMLWriter2& w) { w.processingInstruction("x?><y", "d"); }, XML_ERR_TAG_MISMATCH,
          "processing instruction target"},
