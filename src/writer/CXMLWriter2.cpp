@@ -104,6 +104,18 @@ bool isNameCharacter(std::uint32_t c, bool start) {
            (c >= 0x10000 && c <= 0xEFFFF);
 }
 
+// Whether qName is prefix:localName.
+bool spells(const std::string& qName, const std::string& prefix, const std::string& localName) {
+    const std::size_t size = prefix.size();
+    if (qName.size() != size + 1 + localName.size() || qName[size] != ':')
+        return false;
+    for (std::size_t i = 0; i < size; ++i) {
+        if (qName[i] != prefix[i])
+            return false;
+    }
+    return std::memcmp(qName.data() + size + 1, localName.data(), localName.size()) == 0;
+}
+
 // Whether text is the literal: sizes first, so most names are told apart without a call.
 template <std::size_t N>
 bool isLiteral(const std::string& text, const char (&literal)[N]) {
@@ -183,8 +195,25 @@ std::size_t CXMLWriter2::readCharacter(const char* data, std::size_t i, std::siz
     }
     const std::size_t size = UTF8Decoder::wellFormedAt(bytes + i, length - i, character);
     if (size == 0)
-        fail(XML_ERR_INVALID_TOKEN, "text holds bytes that are not UTF-8");
+        failNotUTF8();
     return i + size;
+}
+
+// Out of the escaping loop, which stays small: most text is ASCII.
+std::size_t CXMLWriter2::passCharacter(const char* data, std::size_t i, std::size_t length,
+                                       std::size_t& runStart) {
+    std::uint32_t character;
+    const std::size_t end = readCharacter(data, i, length, character);
+    if (character > m_largestCharacter) {
+        emit(data + runStart, i - runStart);
+        emitReference(character);
+        runStart = end;
+    }
+    return end;
+}
+
+void CXMLWriter2::failNotUTF8() {
+    fail(XML_ERR_INVALID_TOKEN, "text holds bytes that are not UTF-8");
 }
 
 void CXMLWriter2::emitReference(std::uint32_t character) {
@@ -266,16 +295,18 @@ void CXMLWriter2::checkNameOnce(const std::string& name, NameRule rule, const ch
 // good. A prefix in scope or made here is one: every prefix is checked where it is declared.
 void CXMLWriter2::checkPrefixedName(const std::string& prefix, const std::string& localName,
                                     const std::string& qName, const char* what, bool stable) {
-    const std::size_t size = prefix.size();
-    if (qName.size() == size + 1 + localName.size() && qName[size] == ':' &&
-        qName.compare(0, size, prefix) == 0)
+    if (spells(qName, prefix, localName))
         checkNameOnce(qName, NameRule::QName, what, stable);  // the same text
     else
         checkNameOnce(localName, NameRule::NCName, what, stable);
 }
 
 bool CXMLWriter2::checkedBefore(const std::string* name) {
-    const std::size_t slot = (reinterpret_cast<std::uintptr_t>(name) >> 4) % kCheckedSlots;
+    // Fibonacci hashing: the strings of a name pool lie at regular steps, which plain low bits
+    // of their addresses would map onto a few slots.
+    const std::size_t slot = static_cast<std::size_t>(
+        (static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(name)) *
+         0x9E3779B97F4A7C15ull) >> 56);
     if (m_checkedNames[slot] == name)
         return true;
     m_checkedNames[slot] = name;
@@ -318,6 +349,9 @@ void CXMLWriter2::writeBuffer() {
         return;
     m_output.write(m_block.get(), static_cast<std::streamsize>(m_used));
     m_used = 0;
+    // Whatever writes the block reports a stream that went bad, so a tag that wrote nothing
+    // to the stream itself needs no check after it.
+    checkStream();
 }
 
 void CXMLWriter2::emitLarge(const char* data, std::size_t length) {
@@ -327,6 +361,7 @@ void CXMLWriter2::emitLarge(const char* data, std::size_t length) {
         m_used = length;
     } else {
         m_output.write(data, static_cast<std::streamsize>(length));
+        checkStream();
     }
 }
 
@@ -353,14 +388,7 @@ void CXMLWriter2::emitEscaped(const char* data, std::size_t length, const std::u
         if (code == kNonASCII) {
             // A character the encoding cannot hold goes out as a reference, which reads back as
             // the same character.
-            std::uint32_t character;
-            const std::size_t end = readCharacter(data, i, length, character);
-            if (character > m_largestCharacter) {
-                emit(data + runStart, i - runStart);
-                emitReference(character);
-                runStart = end;
-            }
-            i = end - 1;
+            i = passCharacter(data, i, length, runStart) - 1;
             continue;
         }
         emit(data + runStart, i - runStart);
@@ -584,7 +612,6 @@ void CXMLWriter2::writeEmptyElement(const std::string& uri, const std::string& l
     indentStep();
     ++m_elementCount;
     writeStartTag(uri, localName, qName, attributes, true, m_emptyTagName);
-    checkStream();
     m_suppressIndent = false;
 }
 
@@ -660,24 +687,32 @@ void CXMLWriter2::endElement(const std::string& uri, const std::string& localNam
 void CXMLWriter2::characters(const char* ch, int start, int length) {
     closeStartTag();
     if (ch != nullptr && length > 0) {
-        const char* data = ch + start;
-        std::size_t size = static_cast<std::size_t>(length);
-        std::string joined;
         if (!m_carry.empty()) {
-            // The character cut at the end of the previous run, completed by this one.
-            joined = m_carry + std::string(data, size);
-            m_carry.clear();
-            data = joined.data();
-            size = joined.size();
+            charactersAfterCut(ch + start, static_cast<std::size_t>(length));
+        } else {
+            const char* data = ch + start;
+            std::size_t size = static_cast<std::size_t>(length);
+            if (static_cast<unsigned char>(data[size - 1]) >= 0x80)
+                size -= holdCutCharacter(data, size);
+            emitText(data, size);
         }
-        size -= holdCutCharacter(data, size);
-        if (m_inCDATA)
-            emitCDATAText(data, size);
-        else
-            emitEscaped(data, size, kTextTable.data());
     }
     checkStream();
     m_suppressIndent = true;
+}
+
+void CXMLWriter2::emitText(const char* data, std::size_t size) {
+    if (m_inCDATA)
+        emitCDATAText(data, size);
+    else
+        emitEscaped(data, size, kTextTable.data());
+}
+
+// The character cut at the end of the previous run, completed by this one.
+void CXMLWriter2::charactersAfterCut(const char* data, std::size_t size) {
+    std::string joined = m_carry + std::string(data, size);
+    m_carry.clear();
+    emitText(joined.data(), joined.size() - holdCutCharacter(joined.data(), joined.size()));
 }
 
 // A run of text may end inside a character that the next run completes, as when a text node
@@ -1065,10 +1100,14 @@ CXMLWriter2::writeStartTag(const std::string& uri, const std::string& localName,
         fail(XML_ERR_TAG_MISMATCH);
     }
     if (!localName.empty() && !prefix.empty()) {
-        storage.assign(prefix);
-        storage.push_back(':');
-        storage.append(localName);
-        tagName = &storage;
+        if (spells(qName, prefix, localName)) {
+            tagName = &qName;  // the name as given, which the caller keeps
+        } else {
+            storage.assign(prefix);
+            storage.push_back(':');
+            storage.append(localName);
+            tagName = &storage;
+        }
     }
     if (tagName != &storage)
         checkNameOnce(*tagName,
@@ -1077,7 +1116,7 @@ CXMLWriter2::writeStartTag(const std::string& uri, const std::string& localName,
                                               : NameRule::QName,
                       "element name", inPlace);
     else
-        checkPrefixedName(prefix, localName, qName, "element name", inPlace);
+        checkNameOnce(localName, NameRule::NCName, "element name", inPlace);
     emit(*tagName);
 
     for (int i = 0; i < count; ++i) {

@@ -184,7 +184,7 @@ private:
     }
     // Names and markup are mostly a few bytes: two fixed-size moves that may overlap cost less
     // than a loop or a call to memcpy.
-    static void copyBytes(char* out, const char* data, std::size_t length) {
+    [[gnu::always_inline]] static void copyBytes(char* out, const char* data, std::size_t length) {
         if (length < 4) {
             for (std::size_t i = 0; i < length; ++i)
                 out[i] = data[i];
@@ -301,6 +301,8 @@ private:
     std::string attributePrefix(const std::string& uri, const std::string& qName);
     void writeBuffer();
     std::size_t holdCutCharacter(const char* data, std::size_t size);
+    void charactersAfterCut(const char* data, std::size_t size);
+    void emitText(const char* data, std::size_t size);
     // Anything but more text after a run that ended inside a character leaves it cut.
     void checkCarry() {
         if (!m_carry.empty())
@@ -312,6 +314,12 @@ private:
     std::size_t readCharacter(const char* data, std::size_t i, std::size_t length,
                               std::uint32_t& character);
     void emitReference(std::uint32_t character);
+    // The character at data[i] in escaped text, as a reference when the encoding cannot hold
+    // it (the run so far written first and runStart moved past it); returns where the next
+    // character starts.
+    [[gnu::noinline]] std::size_t passCharacter(const char* data, std::size_t i,
+                                                std::size_t length, std::size_t& runStart);
+    [[noreturn]] void failNotUTF8();
     // Refuses, naming what holds it, text with a control byte, bytes that are not characters or
     // a character the output encoding cannot hold, where no reference could stand for it.
     void checkText(const char* data, std::size_t length, const char* what);
