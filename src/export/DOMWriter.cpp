@@ -107,8 +107,8 @@ void writeTree(CXMLWriter2& writer, Node* node) {
     std::vector<const Attr*> attributeNodes;  // of the element being written, for its capacity
     const AttributeNodes attributes(attributeNodes);
     const auto enter = [&](Node* n) {
-        switch (n->getNodeType()) {
-        case ELEMENT_NODE: {
+        const unsigned short type = n->getNodeType();
+        if (type == ELEMENT_NODE) {
             // Only elements are of the element kind; their attributes are chained in order.
             const Element* element = static_cast<const Element*>(n);
             const NameEntry* name = element->getNameEntry();
@@ -134,6 +134,7 @@ void writeTree(CXMLWriter2& writer, Node* node) {
                                            name->qualifiedName, attributes);
             return !empty;
         }
+        switch (type) {
         case TEXT_NODE:
             deliverText(textOf(n), [&](const char* data, int length) {
                 writer.characters(data, 0, length);

@@ -285,10 +285,11 @@ void CXMLWriter2::checkName(const std::string& name, NameRule rule, const char* 
         fail(XML_ERR_TAG_MISMATCH, std::string(what) + " '" + name + "' is not an XML name");
 }
 
-void CXMLWriter2::checkNameOnce(const std::string& name, NameRule rule, const char* what,
-                                bool stable) {
-    if (!stable || !checkedBefore(&name))
-        checkName(name, rule, what);
+void CXMLWriter2::checkNameFirstTime(const std::string& name, NameRule rule, const char* what,
+                                     bool stable) {
+    if (stable)
+        m_checkedNames[checkedSlot(&name)] = &name;
+    checkName(name, rule, what);
 }
 
 // The name written as prefix:localName is checked by its parts that are not yet known to be
@@ -301,17 +302,7 @@ void CXMLWriter2::checkPrefixedName(const std::string& prefix, const std::string
         checkNameOnce(localName, NameRule::NCName, what, stable);
 }
 
-bool CXMLWriter2::checkedBefore(const std::string* name) {
-    // Fibonacci hashing: the strings of a name pool lie at regular steps, which plain low bits
-    // of their addresses would map onto a few slots.
-    const std::size_t slot = static_cast<std::size_t>(
-        (static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(name)) *
-         0x9E3779B97F4A7C15ull) >> 56);
-    if (m_checkedNames[slot] == name)
-        return true;
-    m_checkedNames[slot] = name;
-    return false;
-}
+
 
 CXMLWriter2::~CXMLWriter2() = default;
 

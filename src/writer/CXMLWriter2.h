@@ -328,12 +328,20 @@ private:
     // output encoding cannot hold.
     void checkName(const std::string& name, NameRule rule, const char* what);
     // stable: the string stays unchanged for the write, so it is checked only once.
-    void checkNameOnce(const std::string& name, NameRule rule, const char* what, bool stable);
+    void checkNameOnce(const std::string& name, NameRule rule, const char* what, bool stable) {
+        if (!stable || m_checkedNames[checkedSlot(&name)] != &name)
+            checkNameFirstTime(name, rule, what, stable);
+    }
+    void checkNameFirstTime(const std::string& name, NameRule rule, const char* what, bool stable);
+    // Fibonacci hashing: the strings of a name pool lie at regular steps, which plain low bits
+    // of their addresses would map onto a few slots.
+    static std::size_t checkedSlot(const std::string* name) {
+        return static_cast<std::size_t>(
+            (static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(name)) *
+             0x9E3779B97F4A7C15ull) >> 56);
+    }
     void checkPrefixedName(const std::string& prefix, const std::string& localName,
                            const std::string& qName, const char* what, bool stable);
-    // Whether this very string was checked as a name already: names passed in place stay
-    // unchanged for the write, so each is checked once. Remembers it otherwise.
-    bool checkedBefore(const std::string* name);
     std::string encodingLabel() const;
     int parentFreshHint() const {
         return m_openElements > 0 ? m_elementStack[m_openElements - 1].freshHint : 1;
@@ -376,6 +384,8 @@ private:
     std::string m_carry;
     // The largest code point the output encoding holds; larger ones need references.
     std::uint32_t m_largestCharacter = 0x10FFFF;
+    // Names passed in place stay unchanged for the write, so each string is checked once: the
+    // strings last checked, by checkedSlot.
     static constexpr std::size_t kCheckedSlots = 256;
     const std::string* m_checkedNames[kCheckedSlots] = {};
     // The transcoder's output for one piece.
