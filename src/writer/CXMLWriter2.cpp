@@ -287,9 +287,12 @@ void CXMLWriter2::checkName(const std::string& name, NameRule rule, const char* 
 
 void CXMLWriter2::checkNameFirstTime(const std::string& name, NameRule rule, const char* what,
                                      bool stable) {
-    if (stable)
-        m_checkedNames[checkedSlot(&name)] = &name;
     checkName(name, rule, what);
+    if (stable) {
+        const std::string** set = m_checkedNames + checkedSet(&name);
+        set[1] = set[0];
+        set[0] = &name;
+    }
 }
 
 // The name written as prefix:localName is checked by its parts that are not yet known to be

@@ -329,16 +329,20 @@ private:
     void checkName(const std::string& name, NameRule rule, const char* what);
     // stable: the string stays unchanged for the write, so it is checked only once.
     void checkNameOnce(const std::string& name, NameRule rule, const char* what, bool stable) {
-        if (!stable || m_checkedNames[checkedSlot(&name)] != &name)
+        const std::string* const* set = m_checkedNames + checkedSet(&name);
+        if (!stable || (set[0] != &name && set[1] != &name))
             checkNameFirstTime(name, rule, what, stable);
     }
     void checkNameFirstTime(const std::string& name, NameRule rule, const char* what, bool stable);
     // Fibonacci hashing: the strings of a name pool lie at regular steps, which plain low bits
     // of their addresses would map onto a few slots.
-    static std::size_t checkedSlot(const std::string* name) {
-        return static_cast<std::size_t>(
-            (static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(name)) *
-             0x9E3779B97F4A7C15ull) >> 56);
+    // Two ways per set, so that two names that meet the same set in turn do not evict each
+    // other.
+    static std::size_t checkedSet(const std::string* name) {
+        return 2 * static_cast<std::size_t>(
+                       (static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(name)) *
+                        0x9E3779B97F4A7C15ull) >>
+                       57);
     }
     void checkPrefixedName(const std::string& prefix, const std::string& localName,
                            const std::string& qName, const char* what, bool stable);
