@@ -20,9 +20,12 @@ class CAttributes;
 // Turns SAX2 content and lexical events into XML text on a byte stream. Every output byte goes
 // through the transcoder chosen at construction; bytes collect in an internal buffer and reach
 // the stream in large blocks: when the buffer fills, at endDocument and EndFragment, before any
-// exception leaves the writer, and at flush(). Raises CXMLException 0x4402 for events out of
-// order, 0x4404 for text that XML cannot carry, 0x4407 for unusable or mismatched names and
-// 0x442F when the stream goes bad.
+// exception leaves the writer, and at flush(). Text and attribute values get a character
+// reference for a character the output encoding cannot hold. Raises CXMLException 0x4402 for
+// events out of order, 0x4404 for text that XML or the output encoding cannot carry (bytes
+// that are not UTF-8, a character where no reference is allowed), 0x4407 for names that are
+// not XML names or do not match, and 0x442F when the stream goes bad; the detail says what
+// could not be written.
 class CXMLWriter2 : public CContentHandler, public CLexicalHandler {
 public:
     // Turns input bytes (UTF-8 or ISO-8859-1, as the tree holds them) into the output encoding.
@@ -53,7 +56,9 @@ public:
     enum NewLineKind : int { NEWLINE_CRLF = 0, NEWLINE_LF = 1, NEWLINE_CR = 2 };
 
     // The stream is borrowed and must outlive the writer. encoding is written into the
-    // declaration and, compared exactly, chooses the transcoder; utf16 asks for a byte order mark.
+    // declaration and, matched in any case, chooses the transcoder: the empty name writes UTF-8,
+    // and a name the writer does not know gets ASCII alone, with character references for the
+    // rest. utf16 asks for a byte order mark.
     CXMLWriter2(std::ostream& output, const std::string& encoding, bool writeDeclaration,
                 bool utf16, bool treeIsISO88591);
     CXMLWriter2(const CXMLWriter2&) = delete;
