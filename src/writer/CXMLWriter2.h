@@ -26,7 +26,8 @@ class CAttributes;
 // that are not UTF-8, a character where no reference is allowed), 0x4407 for names that are
 // not XML names or do not match, and 0x442F when the stream goes bad; the detail says what
 // could not be written.
-class CXMLWriter2 : public CContentHandler, public CLexicalHandler {
+// final: the tree walk beside it calls it directly, without a virtual call per event.
+class CXMLWriter2 final : public CContentHandler, public CLexicalHandler {
 public:
     // Turns input bytes (UTF-8 or ISO-8859-1, as the tree holds them) into the output encoding.
     class Transcoder {
