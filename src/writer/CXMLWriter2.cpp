@@ -292,6 +292,7 @@ void CXMLWriter2::checkNameFirstTime(const std::string& name, NameRule rule, con
         const std::string** set = m_checkedNames + checkedSet(&name);
         set[1] = set[0];
         set[0] = &name;
+        m_lastChecked = &name;
     }
 }
 

@@ -335,9 +335,13 @@ private:
     void checkName(const std::string& name, NameRule rule, const char* what);
     // stable: the string stays unchanged for the write, so it is checked only once.
     void checkNameOnce(const std::string& name, NameRule rule, const char* what, bool stable) {
+        if (stable && &name == m_lastChecked)
+            return;  // siblings mostly share their name
         const std::string* const* set = m_checkedNames + checkedSet(&name);
         if (!stable || (set[0] != &name && set[1] != &name))
             checkNameFirstTime(name, rule, what, stable);
+        else
+            m_lastChecked = &name;
     }
     void checkNameFirstTime(const std::string& name, NameRule rule, const char* what, bool stable);
     // Fibonacci hashing: the strings of a name pool lie at regular steps, which plain low bits
@@ -398,6 +402,7 @@ private:
     // strings last checked, by checkedSlot.
     static constexpr std::size_t kCheckedSlots = 256;
     const std::string* m_checkedNames[kCheckedSlots] = {};
+    const std::string* m_lastChecked = nullptr;
     // The transcoder's output for one piece.
     std::string m_scratch;
     // Trailing ']' bytes (0 to 2) of the open CDATA section, so a "]]>" cut between two
