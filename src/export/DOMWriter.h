@@ -29,8 +29,9 @@ public:
     // One of "", "CR", "LF", "CR-LF" (empty: the writer's default, CR LF). Throws
     // DOMException(SYNTAX_ERR) for any other name and keeps the old one.
     void setNewLine(const std::string& name);
-    // Written into the declaration; "UTF-8", "UTF-16" and "ISO-8859-1" also choose the output
-    // transcoder. The ISO-8859-1 flag keeps its value.
+    // Written into the declaration; "UTF-8", "UTF-16" and "ISO-8859-1", in any case, also choose
+    // the output encoding, the empty name writes UTF-8 and any other name ASCII alone. The
+    // ISO-8859-1 flag keeps its value.
     void setEncoding(const std::string& name) { m_encoding = name; }
     void setEncoding(const std::string& name, bool treeIsISO88591);
 

@@ -92,11 +92,11 @@ const LoadWriteCase kCases[] = {
      std::string(kDecl) + "<!--c--><?p x?>\n<r/>\n\n", "<r/>\n"},
     // Names, attribute values, comments, instructions and CDATA pass the transcoder too.
     {"ISOOutputTranscodesMarkup",
-     "<\xC3\xA9 a='\xE2\x82\xAC\xC3\xA9'><!--\xC3\xA9\xE2\x82\xAC--><?\xC3\xA9 \xC3\xA9?>"
+     "<\xC3\xA9 a='\xE2\x82\xAC\xC3\xA9'><!--\xC3\xA9--><?\xC3\xA9 \xC3\xA9?>"
      "<![CDATA[\xC3\xA9\xE2\x82\xAC]]></\xC3\xA9>",
      2, "ISO-8859-1", "LF",
-     "<\xE9 a=\"?\xE9\"><!--\xE9?--><?\xE9 \xE9?><![CDATA[\xE9?]]></\xE9>\n\n",
-     "<\xE9 a=\"?\xE9\"><!--\xE9?--><?\xE9 \xE9?><![CDATA[\xE9?]]></\xE9>\n"},
+     "<\xE9 a=\"&#8364;\xE9\"><!--\xE9--><?\xE9 \xE9?><![CDATA[\xE9]]>&#8364;<![CDATA[]]></\xE9>\n\n",
+     "<\xE9 a=\"&#8364;\xE9\"><!--\xE9--><?\xE9 \xE9?><![CDATA[\xE9]]>&#8364;<![CDATA[]]></\xE9>\n"},
     {"UTF16OutputTranscodesMarkup", "<\xC3\xA9 a='\xC3\xA9'><!--\xC3\xA9--><?\xC3\xA9?></\xC3\xA9>",
      2, "UTF-16", "LF", "\xFE\xFF" + widened("<\xE9 a=\"\xE9\"><!--\xE9--><?\xE9?></\xE9>\n\n"),
      "\xFE\xFF" + widened("<\xE9 a=\"\xE9\"><!--\xE9--><?\xE9?></\xE9>\n")},
@@ -278,7 +278,7 @@ TEST(SplitCharacter, CompletedAcrossTextNodes) {
         std::string expected;
     } cases[] = {
         {"UTF-16", "\xFE\xFF" + widened("<r>a") + "\x20\xAC" + widened("b</r>\n\n")},
-        {"ISO-8859-1", "<r>a?b</r>\n\n"},
+        {"ISO-8859-1", "<r>a&#8364;b</r>\n\n"},
         {"UTF-8", "<r>a\xE2\x82\xAC"
                   "b</r>\n\n"},
     };

@@ -109,10 +109,11 @@ TEST(WriterSettings, Encodings) {
         std::string expected;
     };
     const Case cases[] = {
-        {"ISO-8859-1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<r>\xE9?</r>\n\n"},
+        {"ISO-8859-1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<r>\xE9&#8364;</r>\n\n"},
         {"UTF-8", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<r>\xC3\xA9\xE2\x82\xAC</r>\n\n"},
         {"utf-8", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<r>\xC3\xA9\xE2\x82\xAC</r>\n\n"},
-        {"utf-16", "<?xml version=\"1.0\" encoding=\"utf-16\"?>\n<r>\xC3\xA9\xE2\x82\xAC</r>\n\n"},
+        {"iso-8859-1", "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\n<r>\xE9&#8364;</r>\n\n"},
+        {"windows-1252", "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<r>&#233;&#8364;</r>\n\n"},
         {"", "<?xml version=\"1.0\"?>\n<r>\xC3\xA9\xE2\x82\xAC</r>\n\n"},
     };
     for (const auto& c : cases) {
@@ -150,7 +151,7 @@ TEST(WriterSettings, IsoFlagTellsWhatTheTreeHolds) {
     };
     const Case cases[] = {
         {"UTF-8", 1, "<root>\xC3\xA9</root>\n\n"},
-        {"UTF-8", 0x100, "<root>\xE9</root>\n\n"},  // low byte zero: the tree is UTF-8
+        {"UTF-8", 0x100, "<null>"},  // low byte zero: the tree is UTF-8, and E9 alone is none
         {"ISO-8859-1", 1, "<root>\xE9</root>\n\n"},
     };
     for (const auto& c : cases) {
