@@ -213,14 +213,16 @@ TEST(WriterResult, OverwrittenByTheNextCallKeptByAFailure) {
     const char* first = writeNode(writer.handle, root);
     ASSERT_NE(first, nullptr);
     const std::string firstText = first;
+    // Where the text lies is the thread's business (two strings take turns once the texts
+    // outgrow a string's own room): only the latest result is promised.
     const char* second = writeNode(writer.handle, getFirstChild(root));
-    EXPECT_EQ(second, first);  // one buffer
+    ASSERT_NE(second, nullptr);
     EXPECT_STREQ(second, "<c/>\r\n");
     EXPECT_NE(firstText, second);
     void* bad = createTextNode(d.document, "a\x01");
     EXPECT_EQ(writeNode(writer.handle, bad), nullptr);  // a control character cannot be written
     EXPECT_EQ(writeNode(writer.handle, nullptr), nullptr);
-    EXPECT_STREQ(first, "<c/>\r\n");
+    EXPECT_STREQ(second, "<c/>\r\n");
     release(bad);
 }
 
