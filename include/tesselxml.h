@@ -138,7 +138,8 @@ TESSEL_API const char* TESSEL_CALL writeNode(void* writer, void* node);
 TESSEL_API unsigned char TESSEL_CALL writeNode2(void* writer, const char* fileName, void* node);
 /* Streams a file through the host's callbacks. Fails: false (no callback for a missing file). */
 TESSEL_API unsigned char TESSEL_CALL XMLFileToSAX(const char* fileName, void* callbacks);
-/* Streams XML text through the host's callbacks. Fails: false. */
+/* Streams XML text through the host's callbacks, read where it lies: the text must stay as it
+   is until the call returns, also during the callbacks. Fails: false. */
 TESSEL_API unsigned char TESSEL_CALL XMLStringToSAX(const char* xmlText, void* callbacks);
 
 /* ---- Node ---- */
