@@ -410,7 +410,8 @@ static void buildAndEditTree(void) {
 static const char kUtf8Out[] =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n" SAMPLE_XML "\r\n\r\n";
 static const char kLatin1Out[] =
-    "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n<r a=\"1\">caf\xE9 ? ? ?</r>\r\n\r\n";
+    "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n"
+    "<r a=\"1\">caf\xE9 &#8364; &#1050; &#3338;</r>\r\n\r\n";
 static const char kUtf16Source[] =
     "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n" SAMPLE_XML "\r\n\r\n";
 
