@@ -26,8 +26,12 @@ const char kHelp[] =
     "                            write in this encoding and name it in the declaration\n"
     "  --newline LF|CR|CR-LF     line ends to write (default CR-LF)\n"
     "  --no-declaration          write neither the XML declaration nor the DOCTYPE line\n"
-    "  -o, --output OUT          write to OUT instead of standard output; OUT is replaced\n"
-    "                            only when the document loaded and was written whole\n"
+    "  -o, --output OUT          write to OUT instead of standard output, and only once the\n"
+    "                            document loaded and was written whole. A regular file is\n"
+    "                            replaced, keeping its mode and (where allowed) its owner;\n"
+    "                            a symbolic link leads to the file it names; a file with\n"
+    "                            more hard links, a device, a FIFO or a terminal is written\n"
+    "                            in place; a read-only file is refused\n"
     "  --name-pool N             room for N distinct element and attribute names\n"
     "                            (default 65536)\n"
     "  -h, --help                show this help\n"
@@ -97,20 +101,23 @@ FormatOptions parseOptions(Arguments& arguments, bool& helpAsked) {
 }
 
 // The library writes to files by name, and the UTF-16 text holds zero bytes, which its string
-// result cannot carry; so every write goes to a temporary file first.
-void copyToStandardOutput(const std::string& path) {
+// result cannot carry; so every write goes to a temporary file first and is copied from there.
+void copyDocument(const std::string& path, OutputTarget& target) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr)
         throw InputError(path + ": cannot read back the written document: " + systemMessage(errno));
+    std::FILE* out = target.open();
     char buffer[65536];
     std::size_t got = 0;
     while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-        if (std::fwrite(buffer, 1, got, stdout) != got) {
+        if (std::fwrite(buffer, 1, got, out) != got) {
+            const int error = errno;
             std::fclose(file);
-            throw InputError("cannot write standard output: " + systemMessage(errno));
+            throw InputError(target.label() + ": cannot write: " + systemMessage(error));
         }
     }
     std::fclose(file);
+    target.commit();
 }
 
 bool isBlank(const char* text) {
@@ -185,7 +192,9 @@ int runFormat(Arguments& arguments) {
         return kExitOk;
     }
     const Input input = openInput(options.input);
-    // Load before touching the output, so a failed load leaves OUT as it was.
+    // Looked at first, so a target it will not write is refused before a long load; touched
+    // only after the load, so a failed load leaves it as it was.
+    OutputTarget target(options.output);
     const Reference document(loadDocument(input, options.namePool));
 
     if (options.indent)
@@ -203,15 +212,10 @@ int runFormat(Arguments& arguments) {
     if (!options.newline.empty())
         setNewLine(writer.get(), options.newline.c_str());
 
-    TemporaryFile staging(options.output);
+    TemporaryFile staging;
     if (!writeNode2(writer.get(), staging.path().c_str(), document.get()))
-        throw InputError(
-            (options.output.empty() ? std::string("standard output") : options.output) +
-            ": the library could not write the document");
-    if (options.output.empty())
-        copyToStandardOutput(staging.path());
-    else
-        staging.renameTo(options.output);
+        throw InputError(target.label() + ": the library could not write the document");
+    copyDocument(staging.path(), target);
     return kExitOk;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,46 +44,185 @@ void* loadDocument(const Input& input, int namePoolSize) {
                      " distinct element and attribute names needs a larger --name-pool");
 }
 
-TemporaryFile::TemporaryFile(const std::string& near) {
-    std::string directory;
-    if (near.empty()) {
-        const char* tmp = std::getenv("TMPDIR");
-        directory = tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
-    } else {
-        const std::size_t slash = near.rfind('/');
-        directory = slash == std::string::npos ? "." : near.substr(0, slash == 0 ? 1 : slash);
-    }
+TemporaryFile::TemporaryFile() {
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string directory = tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
     std::string pattern = directory + "/.tesselxml-XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     const int fd = ::mkstemp(name.data());
     if (fd < 0)
-        throw InputError((near.empty() ? directory : near) +
-                         ": cannot create a temporary file: " + systemMessage(errno));
+        throw InputError(directory + ": cannot create a temporary file: " + systemMessage(errno));
     ::close(fd);
     m_path = name.data();
 }
 
 TemporaryFile::~TemporaryFile() {
-    if (m_owned)
-        ::unlink(m_path.c_str());
+    ::unlink(m_path.c_str());
 }
 
-void TemporaryFile::renameTo(const std::string& target) {
-    // mkstemp makes the file private; give it the mode the target has, or a new file's mode.
-    struct stat status {};
-    mode_t mode = 0;
-    if (::stat(target.c_str(), &status) == 0) {
-        mode = status.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
+namespace {
+
+std::string directoryOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+}
+
+// The descriptor N of a link that leads to /proc/self/fd/N, as /dev/stdout does; -1 for
+// any other path, and -2 for another path into /proc.
+int descriptorBehind(std::string path) {
+    for (int step = 0; step < 40; ++step) {
+        for (const char* prefix : {"/proc/self/fd/", "/proc/thread-self/fd/"}) {
+            const std::string start = prefix;
+            if (path.compare(0, start.size(), start) == 0) {
+                const std::string number = path.substr(start.size());
+                char* end = nullptr;
+                const long fd = std::strtol(number.c_str(), &end, 10);
+                return !number.empty() && *end == '\0' && fd >= 0 && fd < 65536
+                           ? static_cast<int>(fd)
+                           : -2;
+            }
+        }
+        if (path.compare(0, 6, "/proc/") == 0)
+            return -2;
+        char target[4096];
+        const ssize_t length = ::readlink(path.c_str(), target, sizeof target - 1);
+        if (length < 0)
+            return -1;
+        const std::string next(target, static_cast<std::size_t>(length));
+        path = next.compare(0, 1, "/") == 0 ? next : directoryOf(path) + "/" + next;
     }
-    ::chmod(m_path.c_str(), mode);
-    if (std::rename(m_path.c_str(), target.c_str()) != 0)
-        throw InputError(target + ": cannot write: " + systemMessage(errno));
-    m_owned = false;
+    return -1;
+}
+
+}  // namespace
+
+OutputTarget::OutputTarget(const std::string& name) : m_label(name), m_path(name) {
+    if (name.empty()) {
+        m_label = "standard output";
+        return;
+    }
+    struct stat link {};
+    if (::lstat(name.c_str(), &link) != 0) {
+        if (errno != ENOENT)
+            throw InputError(name + ": cannot write: " + systemMessage(errno));
+        m_kind = Kind::Replace;  // a new file, made the same way
+        return;
+    }
+    struct stat status {};
+    if (::stat(name.c_str(), &status) != 0)
+        throw InputError(name + (S_ISLNK(link.st_mode)
+                                     ? ": not writing through a symbolic link that leads nowhere"
+                                     : ": cannot write: " + systemMessage(errno)));
+    if (S_ISDIR(status.st_mode))
+        throw InputError(name + ": cannot write: " + systemMessage(EISDIR));
+    if (!S_ISREG(status.st_mode)) {
+        m_kind = Kind::InPlace;
+        if (S_ISLNK(link.st_mode))
+            m_descriptor = descriptorBehind(name);
+        return;
+    }
+    if (S_ISLNK(link.st_mode)) {
+        // The rename goes to the real file. A link into /proc, as /dev/stdout is, stands for
+        // a descriptor the caller opened, maybe to append, so that descriptor is written to.
+        m_descriptor = descriptorBehind(name);
+        char* real = m_descriptor == -1 ? ::realpath(name.c_str(), nullptr) : nullptr;
+        if (real == nullptr) {
+            m_kind = Kind::InPlace;
+            return;
+        }
+        m_path = real;
+        std::free(real);
+    }
+    // Root may write anything, but a file without a write bit says it is not to be changed.
+    if (::access(m_path.c_str(), W_OK) != 0 || (status.st_mode & 0222) == 0)
+        throw InputError(name + ": cannot write: " + systemMessage(EACCES) +
+                         " (the file is read-only; it was left as it is)");
+    m_exists = true;
+    m_mode = status.st_mode & 07777;
+    m_owner = status.st_uid;
+    m_group = status.st_gid;
+    // A rename would leave the other names with the old text.
+    m_kind = status.st_nlink > 1 ? Kind::InPlace : Kind::Replace;
+}
+
+OutputTarget::~OutputTarget() {
+    if (m_stream != nullptr && m_stream != stdout)
+        std::fclose(m_stream);
+    if (!m_temporary.empty())
+        ::unlink(m_temporary.c_str());
+}
+
+void OutputTarget::failWrite(int error) const {
+    throw InputError(m_label + ": cannot write: " + systemMessage(error));
+}
+
+std::FILE* OutputTarget::open() {
+    if (m_kind == Kind::StandardOutput)
+        return m_stream = stdout;
+    int fd = -1;
+    if (m_kind == Kind::Replace) {
+        std::string pattern = directoryOf(m_path) + "/.tesselxml-XXXXXX";
+        std::vector<char> name(pattern.begin(), pattern.end());
+        name.push_back('\0');
+        fd = ::mkstemp(name.data());
+        if (fd >= 0) {
+            m_temporary = name.data();
+            if (m_exists) {
+                // Only root may give a file away; a user may still give it to a group of theirs.
+                if (::fchown(fd, m_owner, m_group) != 0 &&
+                    ::fchown(fd, static_cast<uid_t>(-1), m_group) != 0) {
+                    // The new file stays ours, as cp leaves it.
+                }
+            } else {
+                const mode_t mask = ::umask(0);
+                ::umask(mask);
+                m_mode = 0666 & ~mask;
+            }
+            ::fchmod(fd, m_mode);
+        } else if (m_exists && errno == EACCES) {
+            // A writable file in a folder we may not add to: write it in place instead.
+            m_kind = Kind::InPlace;
+        } else {
+            throw InputError(m_label + ": cannot create a temporary file: " +
+                             systemMessage(errno));
+        }
+    }
+    if (m_kind == Kind::InPlace && m_descriptor >= 0) {
+        fd = ::dup(m_descriptor);
+        if (fd < 0)
+            failWrite(errno);
+    } else if (m_kind == Kind::InPlace) {
+        // Truncating means something only for a regular file; a device or FIFO takes the bytes.
+        struct stat status {};
+        const bool regular = ::stat(m_path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+        fd = ::open(m_path.c_str(), O_WRONLY | O_NOCTTY | (regular ? O_TRUNC : 0));
+        if (fd < 0)
+            failWrite(errno);
+    }
+    m_stream = ::fdopen(fd, "wb");
+    if (m_stream == nullptr) {
+        const int error = errno;
+        ::close(fd);
+        failWrite(error);
+    }
+    return m_stream;
+}
+
+void OutputTarget::commit() {
+    if (m_stream == nullptr || m_stream == stdout)
+        return;
+    std::FILE* stream = m_stream;
+    m_stream = nullptr;
+    const bool flushed = std::fflush(stream) == 0 && !std::ferror(stream);
+    const int error = errno;
+    if (std::fclose(stream) != 0 || !flushed)
+        failWrite(flushed ? errno : error);
+    if (m_kind == Kind::Replace) {
+        if (std::rename(m_temporary.c_str(), m_path.c_str()) != 0)
+            failWrite(errno);
+        m_temporary.clear();
+    }
 }
 
 void writeWhole(const std::string& path, const std::string& bytes) {
