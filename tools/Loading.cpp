@@ -57,9 +57,7 @@ TemporaryFile::TemporaryFile() {
     m_path = name.data();
 }
 
-TemporaryFile::~TemporaryFile() {
-    ::unlink(m_path.c_str());
-}
+TemporaryFile::~TemporaryFile() { ::unlink(m_path.c_str()); }
 
 namespace {
 
@@ -184,8 +182,7 @@ std::FILE* OutputTarget::open() {
             // A writable file in a folder we may not add to: write it in place instead.
             m_kind = Kind::InPlace;
         } else {
-            throw InputError(m_label + ": cannot create a temporary file: " +
-                             systemMessage(errno));
+            throw InputError(m_label + ": cannot create a temporary file: " + systemMessage(errno));
         }
     }
     if (m_kind == Kind::InPlace && m_descriptor >= 0) {
