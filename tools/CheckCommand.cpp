@@ -5,6 +5,7 @@
 
 #include "Commands.h"
 #include "Diagnosis.h"
+#include "Loading.h"
 
 namespace Tessel::Tool {
 
@@ -26,9 +27,12 @@ const char kHelp[] =
 
 int runCheck(Arguments& arguments) {
     std::vector<std::string> files;
+    std::string entities;
     while (arguments.next()) {
         if (!arguments.isOption()) {
             files.push_back(arguments.positional());
+        } else if (arguments.option() == "--entities") {
+            entities = entitiesSetting(arguments.value());
         } else if (arguments.option() == "-h" || arguments.option() == "--help") {
             std::fputs(kHelp, stdout);
             return kExitOk;
@@ -43,9 +47,16 @@ int runCheck(Arguments& arguments) {
     for (const std::string& file : files) {
         try {
             const Input input = openInput(file);
+            useEntities(entities, input);
             const ParseProblem problem = findFirstProblem(input);
             if (problem.found) {
                 std::printf("%s\n", describeProblem(input, problem).c_str());
+                const std::string unread = unreadEntities(input);
+                if (!unread.empty()) {
+                    std::fflush(stdout);
+                    std::fprintf(stderr, "tesselxml check: %s:%s\n", input.label.c_str(),
+                                 unread.c_str());
+                }
                 status = kExitBadInput;
             }
         } catch (const InputError& error) {

@@ -5,6 +5,7 @@
 
 #include "Commands.h"
 #include "Diagnosis.h"
+#include "Loading.h"
 #include "ToolText.h"
 #include "tesselxml.h"
 
@@ -112,6 +113,7 @@ const CSAXCallbackTable kTable = {
 
 int runEvents(Arguments& arguments) {
     std::string file;
+    std::string entities;
     bool haveInput = false;
     while (arguments.next()) {
         if (!arguments.isOption()) {
@@ -123,6 +125,8 @@ int runEvents(Arguments& arguments) {
         } else if (arguments.option() == "-h" || arguments.option() == "--help") {
             std::fputs(kHelp, stdout);
             return kExitOk;
+        } else if (arguments.option() == "--entities") {
+            entities = entitiesSetting(arguments.value());
         } else {
             throw UsageError("unknown option " + arguments.option());
         }
@@ -131,6 +135,7 @@ int runEvents(Arguments& arguments) {
         throw UsageError("events needs an input file (or - for standard input)");
 
     const Input input = openInput(file);
+    useEntities(entities, input);
     if (input.fromStdin && input.text.find('\0') != std::string::npos)
         throw InputError("<stdin>: the text holds a zero byte (UTF-16?), which the streaming "
                          "function cannot take from memory; name the file instead");
@@ -142,8 +147,9 @@ int runEvents(Arguments& arguments) {
         throw InputError(input.label + ": the library could not stream the document");
     if (printer.errors > 0) {
         const ParseProblem problem = findFirstProblem(input);
-        throw InputError(problem.found ? describeProblem(input, problem)
-                                       : input.label + ": the document is malformed");
+        throw InputError((problem.found ? describeProblem(input, problem)
+                                        : input.label + ": the document is malformed") +
+                         unreadEntities(input));
     }
     return kExitOk;
 }

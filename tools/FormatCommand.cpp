@@ -62,6 +62,7 @@ struct FormatOptions {
     std::string output;
     std::string input;
     int namePool = kDefaultNamePool;
+    std::string entities;
 };
 
 FormatOptions parseOptions(Arguments& arguments, bool& helpAsked) {
@@ -115,6 +116,8 @@ FormatOptions parseOptions(Arguments& arguments, bool& helpAsked) {
                 throw UsageError("option " + option + " needs a file name");
         } else if (option == "--name-pool") {
             options.namePool = positiveCount(option, arguments.value());
+        } else if (option == "--entities") {
+            options.entities = entitiesSetting(arguments.value());
         } else {
             throw UsageError("unknown option " + option);
         }
@@ -229,31 +232,6 @@ void copyDocument(const std::string& path, const CopySettings& settings, OutputT
         left -= got;
     }
     target.commit();
-}
-
-// The document type declaration as the input has it: the loaded tree keeps none of it.
-Doctype readDoctype(const Input& input) {
-    bool complete = false;
-    if (input.fromStdin)
-        return findDoctype(input.text, true, complete);
-    std::FILE* file = std::fopen(input.name.c_str(), "rb");
-    if (file == nullptr)
-        throw InputError(input.label + ": cannot open: " + systemMessage(errno));
-    std::string head;
-    Doctype doctype;
-    // Only the prolog is wanted; read more of the file only while the scan asks for it.
-    for (std::size_t want = 1 << 16;; want *= 2) {
-        const std::size_t had = head.size();
-        head.resize(want);
-        const std::size_t got = std::fread(&head[had], 1, want - had, file);
-        head.resize(had + got);
-        const bool atEnd = got < want - had;
-        doctype = findDoctype(head, atEnd, complete);
-        if (complete || atEnd)
-            break;
-    }
-    std::fclose(file);
-    return doctype;
 }
 
 // The subset's comments and instructions are in the declaration that is written; their copies
@@ -416,6 +394,7 @@ int runFormat(Arguments& arguments) {
     // Looked at first, so a target it will not write is refused before a long load; touched
     // only after the load, so a failed load leaves it as it was.
     OutputTarget target(options.output);
+    useEntities(options.entities, input);
     const Doctype doctype = readDoctype(input);
     const Reference document(loadDocument(input, options.namePool));
 

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include <fcntl.h>
@@ -11,6 +12,7 @@
 #include <unistd.h>
 
 #include "Diagnosis.h"
+#include "ToolText.h"
 #include "tesselxml.h"
 
 namespace Tessel::Tool {
@@ -18,6 +20,104 @@ namespace Tessel::Tool {
 Reference::~Reference() {
     if (m_handle != nullptr)
         release(m_handle);
+}
+
+// The document type declaration as the input has it: the loaded tree keeps none of it.
+Doctype readDoctype(const Input& input) {
+    bool complete = false;
+    if (input.fromStdin)
+        return findDoctype(input.text, true, complete);
+    std::FILE* file = std::fopen(input.name.c_str(), "rb");
+    if (file == nullptr)
+        throw InputError(input.label + ": cannot open: " + systemMessage(errno));
+    std::string head;
+    Doctype doctype;
+    // Only the prolog is wanted; read more of the file only while the scan asks for it.
+    for (std::size_t want = 1 << 16;; want *= 2) {
+        const std::size_t had = head.size();
+        head.resize(want);
+        const std::size_t got = std::fread(&head[had], 1, want - had, file);
+        head.resize(had + got);
+        const bool atEnd = got < want - had;
+        doctype = findDoctype(head, atEnd, complete);
+        if (complete || atEnd)
+            break;
+    }
+    std::fclose(file);
+    return doctype;
+}
+
+namespace {
+
+constexpr char kEntitiesVariable[] = "TESSELXML_EXTERNAL_ENTITIES";
+
+std::string currentEntities() {
+    const char* value = std::getenv(kEntitiesVariable);
+    return value != nullptr && *value != '\0' ? value : "all";
+}
+
+std::string folderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+}
+
+// Why the local setting refuses the identifier, or empty when it lets the loader try.
+std::string localRefusal(const Input& input, const std::string& systemId) {
+    if (input.fromStdin)
+        return "a document from standard input reads no file under --entities local";
+    if (!systemId.empty() && (systemId[0] == '/' || systemId[0] == '\\'))
+        return "--entities local reads no absolute path";
+    char* folder = ::realpath(folderOf(input.name).c_str(), nullptr);
+    char* file = ::realpath((folderOf(input.name) + "/" + systemId).c_str(), nullptr);
+    std::string refusal;
+    if (folder != nullptr && file != nullptr) {
+        const std::string inside = std::string(folder) + (std::strcmp(folder, "/") == 0 ? "" : "/");
+        if (std::string(file).compare(0, inside.size(), inside) != 0)
+            refusal = "--entities local reads only files in the document's folder or below it";
+    }
+    std::free(folder);
+    std::free(file);
+    return refusal;
+}
+
+}  // namespace
+
+std::string entitiesSetting(const std::string& value) {
+    if (value != "all" && value != "local" && value != "none")
+        throw UsageError("unknown --entities '" + value + "' (use all, local or none)");
+    return value;
+}
+
+void useEntities(const std::string& asked, const Input& input) {
+    std::string setting = asked;
+    if (setting.empty()) {
+        const char* inherited = std::getenv(kEntitiesVariable);
+        if (inherited != nullptr && *inherited != '\0')
+            return;
+        setting = input.fromStdin ? "none" : "local";
+    }
+    ::setenv(kEntitiesVariable, setting.c_str(), 1);
+}
+
+std::string unreadEntities(const Input& input) {
+    const std::string setting = currentEntities();
+    if (setting != "local" && setting != "none")
+        return std::string();
+    Doctype doctype;
+    try {
+        doctype = readDoctype(input);
+    } catch (const InputError&) {
+        return std::string();
+    }
+    std::string lines;
+    for (const ExternalEntity& entity : doctype.entities) {
+        const std::string why = setting == "none" ? "--entities none reads no file"
+                                                  : localRefusal(input, entity.systemId);
+        if (!why.empty())
+            lines += "\nentity '" + entity.name + "' (" + quoted(entity.systemId) +
+                     ") not read: " + why + "; use --entities all to read it";
+    }
+    return lines;
 }
 
 void* loadDocument(const Input& input, int namePoolSize) {
@@ -30,13 +130,19 @@ void* loadDocument(const Input& input, int namePoolSize) {
         // The in-memory loader stops at the first zero byte, which UTF-16 text is full of.
         TemporaryFile spool;
         writeWhole(spool.path(), input.text);
+        // The spool's folder is no folder of the document's.
+        const std::string setting = currentEntities();
+        if (setting == "local")
+            ::setenv(kEntitiesVariable, "none", 1);
         document = CreateDocument(spool.path().c_str(), namePoolSize);
+        if (setting == "local")
+            ::setenv(kEntitiesVariable, "local", 1);
     }
     if (document != nullptr)
         return document;
     const ParseProblem problem = findFirstProblem(input);
     if (problem.found)
-        throw InputError(describeProblem(input, problem));
+        throw InputError(describeProblem(input, problem) + unreadEntities(input));
     throw InputError(input.label +
                      ": the library could not build a document from it; a document with more "
                      "than " +

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ToolSupport.h"
+#include "ToolText.h"
 
 namespace Tessel::Tool {
 
@@ -25,6 +26,21 @@ private:
 // refuses, throws InputError with the first parse problem, or with a hint at the name pool
 // when the input is well-formed.
 void* loadDocument(const Input& input, int namePoolSize);
+
+// The value of --entities, checked: all, local or none. Throws UsageError.
+std::string entitiesSetting(const std::string& value);
+
+// Puts into the environment, which the library reads at the start of each load, which external
+// entities the loads of this input may read: the setting asked for, else the one the
+// environment already holds, else local for a named file and none for standard input.
+void useEntities(const std::string& asked, const Input& input);
+
+// One line for standard error per external entity of the document that the current setting
+// keeps the loader from reading, saying how to read it; empty when there is none.
+std::string unreadEntities(const Input& input);
+
+// The document type declaration as the input has it: the loaded tree keeps none of it.
+Doctype readDoctype(const Input& input);
 
 // A file under the temporary directory, removed when the object goes.
 class TemporaryFile {

@@ -105,6 +105,7 @@ int runTree(Arguments& arguments) {
     bool haveInput = false;
     std::size_t width = 40;
     int namePool = kDefaultNamePool;
+    std::string entities;
     while (arguments.next()) {
         if (!arguments.isOption()) {
             if (haveInput)
@@ -119,6 +120,8 @@ int runTree(Arguments& arguments) {
             width = static_cast<std::size_t>(positiveCount("--width", arguments.value()));
         } else if (arguments.option() == "--name-pool") {
             namePool = positiveCount("--name-pool", arguments.value());
+        } else if (arguments.option() == "--entities") {
+            entities = entitiesSetting(arguments.value());
         } else {
             throw UsageError("unknown option " + arguments.option());
         }
@@ -127,6 +130,7 @@ int runTree(Arguments& arguments) {
         throw UsageError("tree needs an input file (or - for standard input)");
 
     const Input input = openInput(file);
+    useEntities(entities, input);
     const Reference document(loadDocument(input, namePool));
     printTree(document.get(), width);
     return kExitOk;
