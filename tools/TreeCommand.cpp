@@ -18,6 +18,8 @@ const char kHelp[] =
     "Loads the document and prints an outline of its tree, two blanks of indent per level:\n"
     "one line per node with its type, its name (unless the type fixes it, as for text) and\n"
     "its value, quoted and shortened. Attributes follow their element, one level deeper.\n"
+    "Past 32 levels the indent stays at 64 blanks and the line starts with its level, as\n"
+    "\"[33] element x\", so the outline of a deep document stays as long as the document.\n"
     "\n"
     "Options:\n"
     "  --width N       show at most N bytes of each value (default 40)\n"
@@ -25,6 +27,8 @@ const char kHelp[] =
     "  -h, --help      show this help\n"
     "\n"
     "Exit status: 0 printed, 1 unreadable or malformed input, 2 bad usage.\n";
+
+constexpr int kDeepestIndent = 32;
 
 const char* typeName(std::uint32_t type) {
     static const char* const kNames[] = {
@@ -52,7 +56,12 @@ std::string text(const char* value) { return value != nullptr ? value : ""; }
 
 void printNode(void* node, int depth, std::size_t width) {
     const std::uint32_t type = getNodeType(node);
-    std::string line(static_cast<std::size_t>(depth) * 2, ' ');
+    // Past kDeepestIndent the depth is shown as a number, so that a deep document prints
+    // lines of bounded length rather than ones that grow with it.
+    std::string line(static_cast<std::size_t>(depth < kDeepestIndent ? depth : kDeepestIndent) * 2,
+                     ' ');
+    if (depth > kDeepestIndent)
+        line += "[" + std::to_string(depth) + "] ";
     line += typeName(type);
     const std::string name = text(getNodeName(node));
     if (!name.empty() && name[0] != '#') {

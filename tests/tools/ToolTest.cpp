@@ -387,7 +387,11 @@ TEST(TreeCommand, DeepNestingNeedsNoRecursion) {
         xml += "</d>";
     const ToolRun run = runTool({"tree", "-"}, xml);
     EXPECT_EQ(run.status, 0) << run.err.substr(0, 200);
-    EXPECT_TRUE(contains(run.out, "\n" + std::string(2 * 20000, ' ') + "element d\n"));
+    // The indent stops at 32 levels; the level is shown from there on.
+    const std::string deepest(2 * 32, ' ');
+    EXPECT_TRUE(contains(run.out, "\n" + deepest + "element d\n" + deepest + "[33] element d\n"));
+    EXPECT_TRUE(contains(run.out, "\n" + deepest + "[20000] element d\n"));
+    EXPECT_LT(run.out.size(), xml.size() * 30);
 }
 
 TEST(TreeCommand, MalformedInputIsReportedWithItsPosition) {
