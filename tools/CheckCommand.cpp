@@ -12,7 +12,7 @@ namespace Tessel::Tool {
 namespace {
 
 const char kHelp[] =
-    "Usage: tesselxml check FILE|-...\n"
+    "Usage: tesselxml check [--entities all|local|none] FILE|-...\n"
     "\n"
     "Checks that each file is well-formed XML, with the reader the loader uses. Prints nothing\n"
     "for a good file and one line for each bad one:\n"
@@ -21,6 +21,10 @@ const char kHelp[] =
     "be read gets \"FILE: cannot open: reason\".\n"
     "\n"
     "Options:\n"
+    "  --entities all|local|none\n"
+    "               which external entities may be read (default: local for a named file,\n"
+    "               none for standard input, unless TESSELXML_EXTERNAL_ENTITIES is set); an\n"
+    "               entity not read is named on standard error\n"
     "  -h, --help   show this help\n"
     "\n"
     "Exit status: 0 all files well-formed, 1 any file bad or unreadable, 2 bad usage.\n";

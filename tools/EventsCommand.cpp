@@ -14,7 +14,7 @@ namespace Tessel::Tool {
 namespace {
 
 const char kHelp[] =
-    "Usage: tesselxml events FILE|-\n"
+    "Usage: tesselxml events [--entities all|local|none] FILE|-\n"
     "\n"
     "Streams the document through the library's streaming functions and prints one line per\n"
     "event as they arrive: the event name, then its arguments as quoted strings with\n"
@@ -23,6 +23,10 @@ const char kHelp[] =
     "A malformed document gives \"error\" events and ends with endDocument.\n"
     "\n"
     "Options:\n"
+    "  --entities all|local|none\n"
+    "               which external entities may be read (default: local for a named file,\n"
+    "               none for standard input, unless TESSELXML_EXTERNAL_ENTITIES is set); an\n"
+    "               entity not read is named on standard error\n"
     "  -h, --help   show this help\n"
     "\n"
     "Exit status: 0 well-formed, 1 unreadable or malformed input, 2 bad usage.\n";

@@ -13,7 +13,7 @@ namespace Tessel::Tool {
 namespace {
 
 const char kHelp[] =
-    "Usage: tesselxml tree [OPTIONS] FILE|-\n"
+    "Usage: tesselxml tree [--width N] [--entities all|local|none] [--name-pool N] FILE|-\n"
     "\n"
     "Loads the document and prints an outline of its tree, two blanks of indent per level:\n"
     "one line per node with its type, its name (unless the type fixes it, as for text) and\n"
@@ -23,6 +23,10 @@ const char kHelp[] =
     "\n"
     "Options:\n"
     "  --width N       show at most N bytes of each value (default 40)\n"
+    "  --entities all|local|none\n"
+    "                  which external entities the load may read (default: local for a\n"
+    "                  named file, none for standard input, unless TESSELXML_EXTERNAL_ENTITIES\n"
+    "                  is set); see 'tesselxml help format'\n"
     "  --name-pool N   room for N distinct element and attribute names (default 65536)\n"
     "  -h, --help      show this help\n"
     "\n"

@@ -47,6 +47,35 @@ TEST(ToolCommandLine, EachCommandHasItsHelp) {
     }
 }
 
+TEST(ToolCommandLine, EachSynopsisNamesTheOptionsThatApply) {
+    struct Synopsis {
+        const char* command;
+        std::vector<std::string> options;
+    };
+    const Synopsis cases[] = {
+        {"format",
+         {"--name-pool N", "--entities all|local|none", "--indent-width N|tab", "-o OUT"}},
+        {"tree", {"--name-pool N", "--entities all|local|none", "--width N"}},
+        {"check", {"--entities all|local|none"}},
+        {"events", {"--entities all|local|none"}},
+    };
+    for (const Synopsis& c : cases) {
+        SCOPED_TRACE(c.command);
+        const std::string help = runTool({c.command, "--help"}).out;
+        const std::string synopsis = help.substr(0, help.find("\n\n"));
+        for (const std::string& option : c.options)
+            EXPECT_TRUE(contains(synopsis, option)) << option << "\n" << synopsis;
+    }
+}
+
+TEST(ToolCommandLine, FormatHelpSaysWhereTheToolDiffersFromTheLibrary) {
+    const std::string help = runTool({"format", "--help"}).out;
+    for (const char* part :
+         {"LF line ends (the library's writer: CR-LF)", "none for standard input",
+          "xml:space=\"preserve\"", "document type declaration is kept"})
+        EXPECT_TRUE(contains(help, part)) << part;
+}
+
 struct UsageCase {
     std::vector<std::string> args;
     const char* message;  // part of what the tool says on standard error
