@@ -188,7 +188,8 @@ private:
 
 // The library writes to files by name, and the UTF-16 text holds zero bytes, which its string
 // result cannot carry; so every write goes to a temporary file first and is copied from there.
-void copyDocument(const std::string& path, const CopySettings& settings, OutputTarget& target) {
+void copyDocument(const std::string& path, const CopySettings& settings, OutputTarget& target,
+                  Progress& progress) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr)
         throw InputError(path + ": cannot read back the written document: " + systemMessage(errno));
@@ -244,6 +245,7 @@ void copyDocument(const std::string& path, const CopySettings& settings, OutputT
         first = false;
         copier.text(buffer.data() + start, got - start);
         left -= got;
+        progress.advance(static_cast<std::uint64_t>(size) - left, static_cast<std::uint64_t>(size));
     }
     target.commit();
 }
@@ -409,13 +411,17 @@ int runFormat(Arguments& arguments) {
     // only after the load, so a failed load leaves it as it was.
     OutputTarget target(options.output);
     useEntities(options.entities, input);
+    Progress progress("format", input);
+    progress.stage("loading");
     const Doctype doctype = readDoctype(input);
     const Reference document(loadDocument(input, options.namePool));
 
     if (options.declaration && doctype.found)
         dropSubsetCopies(document.get(), doctype);
-    if (options.indent)
+    if (options.indent) {
+        progress.stage("indenting");
         Indenter(document.get(), options.indentStep).run();
+    }
 
     Writer writer;
     int format = 1;  // the writer's initial word
@@ -436,9 +442,11 @@ int runFormat(Arguments& arguments) {
         copy.doctype = encodedFor(options.encoding, doctype.text);
 
     TemporaryFile staging;
+    progress.stage("writing", staging.path());
     if (!writeNode2(writer.get(), staging.path().c_str(), document.get()))
         throw InputError(target.label() + ": the library could not write the document");
-    copyDocument(staging.path(), copy, target);
+    progress.stage("copying to " + target.label());
+    copyDocument(staging.path(), copy, target, progress);
     return kExitOk;
 }
 

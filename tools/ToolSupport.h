@@ -1,9 +1,13 @@
 // tools/ToolSupport.h
 #pragma once
 
+#include <condition_variable>
 #include <cstddef>
+#include <cstdint>
+#include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace Tessel::Tool {
@@ -35,6 +39,44 @@ struct Input {
 
 // Checks that the file can be read (or reads standard input). Throws InputError.
 Input openInput(const std::string& name);
+
+// The size of the input in bytes: of the file, or of what standard input gave.
+std::uint64_t inputSize(const Input& input);
+
+// One line on standard error that tells how a long run goes, redrawn in place every quarter
+// second: "tesselxml format: big.xml (120 MB): loading, 3 s". Shown only for an input larger
+// than kProgressBytes while standard error is a terminal; otherwise every call does nothing.
+// The line is wiped when the object goes, so messages after it start on a clean line.
+class Progress {
+public:
+    static constexpr std::uint64_t kProgressBytes = 50000000;
+
+    Progress(const std::string& command, const Input& input);
+    ~Progress();
+    Progress(const Progress&) = delete;
+    Progress& operator=(const Progress&) = delete;
+
+    // A new stage. With a file to watch, its size is shown as it grows (a file being written).
+    void stage(const std::string& what, const std::string& watched = std::string());
+    // How far the current stage is, when the caller knows it.
+    void advance(std::uint64_t done, std::uint64_t total);
+
+private:
+    void run();
+    void draw();
+
+    bool m_active = false;
+    std::string m_prefix;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_stopping = false;
+    std::string m_stage;
+    std::string m_watched;
+    std::uint64_t m_done = 0;
+    std::uint64_t m_total = 0;
+    std::int64_t m_stageStart = 0;  // steady clock, milliseconds
+    std::thread m_thread;
+};
 
 // Walks the arguments of one subcommand: options with a value as "--opt value" or "--opt=value",
 // "--" ends the options, "-" alone is a positional argument.
