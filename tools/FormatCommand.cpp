@@ -149,7 +149,12 @@ struct CopySettings {
     std::size_t unit = 1;  // bytes per code unit: 2 for UTF-16
     std::string lineFeed;  // a line feed in the output encoding
     std::string lineEnd;   // the line end asked for, in the output encoding
-    std::string doctype;   // the document type declaration, in the output encoding; or empty
+    std::string encoding;  // as the writer was given it
+    bool declaration = true;
+    std::string doctype;  // the document type declaration, in the output encoding; or empty
+    // Comments and instructions before the document element, in UTF-8, as the writer writes
+    // them, each to be put on a line of its own.
+    std::vector<std::string> prologLines;
 };
 
 class Copier {
@@ -186,6 +191,55 @@ private:
     const CopySettings& m_settings;
 };
 
+// The position of the first line feed at or after from, on a code unit; npos when none.
+std::size_t findLineFeed(const std::string& head, std::size_t from, const CopySettings& settings) {
+    std::size_t at = head.find(settings.lineFeed, from);
+    while (at != std::string::npos && at % settings.unit != 0)
+        at = head.find(settings.lineFeed, at + 1);
+    return at;
+}
+
+// Copies the start of the writer's bytes up to the document element, adding what the writer
+// leaves out: the document type declaration after the XML declaration's line (where the
+// writer's own DOCTYPE line, if any, gives way), and with lineEachOnItsOwn a line for each
+// comment and instruction before the document element. Returns how much of head it used.
+std::size_t copyProlog(const std::string& head, const CopySettings& settings, Copier& copier) {
+    const std::string& feed = settings.lineFeed;
+    std::size_t cut = 0;
+    if (settings.declaration) {
+        cut = findLineFeed(head, 0, settings);
+        if (cut == std::string::npos)
+            return 0;
+        cut += feed.size();
+    } else if (settings.unit == 2 && head.compare(0, 2, "\xFE\xFF") == 0) {
+        cut = 2;
+    }
+    copier.text(head.data(), cut);
+    if (!settings.doctype.empty()) {
+        copier.text(settings.doctype.data(), settings.doctype.size());
+        copier.text(feed.data(), feed.size());
+        const std::string own = encodedFor(settings.encoding, "<!DOCTYPE");
+        if (head.compare(cut, own.size(), own) == 0) {
+            const std::size_t after = findLineFeed(head, cut, settings);
+            if (after != std::string::npos)
+                cut = after + feed.size();
+        }
+    }
+    // Each piece is checked against what the writer wrote; at the first surprise the rest is
+    // copied as it is.
+    for (const std::string& piece : settings.prologLines) {
+        const std::string written = encodedFor(settings.encoding, piece);
+        if (head.compare(cut, written.size(), written) != 0)
+            break;
+        copier.text(head.data() + cut, written.size());
+        cut += written.size();
+        if (head.compare(cut, feed.size(), feed) == 0)
+            cut += feed.size();  // the writer ends an instruction's line itself
+        copier.text(feed.data(), feed.size());
+    }
+    return cut;
+}
+
 // The library writes to files by name, and the UTF-16 text holds zero bytes, which its string
 // result cannot carry; so every write goes to a temporary file first and is copied from there.
 void copyDocument(const std::string& path, const CopySettings& settings, OutputTarget& target,
@@ -220,28 +274,8 @@ void copyDocument(const std::string& path, const CopySettings& settings, OutputT
         if (got == 0)
             throw InputError(path + ": cannot read back the written document");
         std::size_t start = 0;
-        if (first && !settings.doctype.empty()) {
-            // After the declaration's line; the writer's own DOCTYPE line, if any, gives way.
-            const std::string head(buffer.data(), got);
-            std::size_t cut = head.find(feed);
-            while (cut != std::string::npos && cut % settings.unit != 0)
-                cut = head.find(feed, cut + 1);
-            if (cut != std::string::npos) {
-                cut += feed.size();
-                copier.text(buffer.data(), cut);
-                copier.text(settings.doctype.data(), settings.doctype.size());
-                copier.text(feed.data(), feed.size());
-                const std::string own = encodedFor(settings.unit == 2 ? "UTF-16" : "", "<!DOCTYPE");
-                if (head.compare(cut, own.size(), own) == 0) {
-                    std::size_t after = head.find(feed, cut);
-                    while (after != std::string::npos && after % settings.unit != 0)
-                        after = head.find(feed, after + 1);
-                    if (after != std::string::npos)
-                        cut = after + feed.size();
-                }
-                start = cut;
-            }
-        }
+        if (first)
+            start = copyProlog(std::string(buffer.data(), got), settings, copier);
         first = false;
         copier.text(buffer.data() + start, got - start);
         left -= got;
@@ -273,6 +307,24 @@ void dropSubsetCopies(void* document, const Doctype& doctype) {
         }
         child = next;
     }
+}
+
+// The comments and instructions before the document element, as the writer writes them.
+std::vector<std::string> prologAsWritten(void* document) {
+    std::vector<std::string> pieces;
+    for (void* child = getFirstChild(document); child != nullptr; child = getNextSibling(child)) {
+        const std::uint32_t type = getNodeType(child);
+        const char* value = getNodeValue(child);
+        const std::string data = value != nullptr ? value : "";
+        if (type == 8)
+            pieces.push_back("<!--" + data + "-->");
+        else if (type == 7)
+            pieces.push_back(std::string("<?") + getNodeName(child) + (data.empty() ? "" : " ") +
+                             data + "?>");
+        else if (type == 1)
+            break;
+    }
+    return pieces;
 }
 
 bool isBlank(const char* text) {
@@ -438,8 +490,12 @@ int runFormat(Arguments& arguments) {
     copy.lineEnd = encodedFor(options.encoding, options.newline == "CR-LF" ? "\r\n"
                                                 : options.newline == "CR"  ? "\r"
                                                                            : "\n");
+    copy.encoding = options.encoding;
+    copy.declaration = options.declaration;
     if (options.declaration && doctype.found)
         copy.doctype = encodedFor(options.encoding, doctype.text);
+    if (options.indent)
+        copy.prologLines = prologAsWritten(document.get());
 
     TemporaryFile staging;
     progress.stage("writing", staging.path());

@@ -175,6 +175,12 @@ TEST(FormatIndent, OnlyElementContentIsIndented) {
          "<a><b/></a>",
          "<a>\r\n  <b/>\r\n</a>\r\n"},
         {"with the declaration", {"--indent"}, "<a><b/></a>", kDeclaration + "<a>\n  <b/>\n</a>\n"},
+        {"each comment and instruction before the document element on a line",
+         {"--indent"},
+         "<!--c--><?p?><!DOCTYPE a [<!--s-->]><?q r?><!--d--><a><b/></a><!--e-->",
+         kDeclaration +
+             "<!DOCTYPE a [<!--s-->]>\n<!--c-->\n<?p?>\n<?q r?>\n<!--d-->\n<a>\n  <b/>\n</a>\n"
+             "<!--e-->\n"},
     };
     for (const FormatCase& c : cases)
         expectFormats(c);
