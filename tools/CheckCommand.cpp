@@ -55,12 +55,13 @@ int runCheck(Arguments& arguments) {
             const ParseProblem problem = findFirstProblem(input);
             if (problem.found) {
                 std::printf("%s\n", describeProblem(input, problem).c_str());
-                const std::string unread = unreadEntities(input);
-                if (!unread.empty()) {
-                    std::fflush(stdout);
-                    std::fprintf(stderr, "tesselxml check: %s:%s\n", input.label.c_str(),
-                                 unread.c_str());
-                }
+                // One line "FILE: entity ..." for each entity that was not read.
+                std::string unread = unreadEntities(input);
+                std::fflush(stdout);
+                for (std::size_t at = 0; (at = unread.find('\n', at)) != std::string::npos;)
+                    unread.replace(at++, 1, "\n" + input.label + ": ");
+                if (!unread.empty())
+                    std::fprintf(stderr, "%s\n", unread.c_str() + 1);
                 status = kExitBadInput;
             }
         } catch (const InputError& error) {

@@ -140,7 +140,8 @@ TEST_F(EntitiesOption, EveryLoadingCommandTakesIt) {
     const ToolRun check = runTool({"check", document});
     EXPECT_EQ(check.status, 1);
     EXPECT_TRUE(contains(check.out, kRefused)) << check.out;
-    EXPECT_TRUE(contains(check.err, "entity 'up'")) << check.err;
+    EXPECT_TRUE(contains(check.err, document + ": entity 'up' (\"../up.ent\") not read"))
+        << check.err;
 
     EXPECT_EQ(runTool({"events", "--entities", "all", document}).status, 0);
     const ToolRun events = runTool({"events", document});
