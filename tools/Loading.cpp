@@ -226,16 +226,20 @@ OutputTarget::OutputTarget(const std::string& name) : m_label(name), m_path(name
             m_descriptor = descriptorBehind(name);
         return;
     }
+    bool throughLink = false;
     if (S_ISLNK(link.st_mode)) {
         // The rename goes to the real file. A link into /proc, as /dev/stdout is, stands for
         // a descriptor the caller opened, maybe to append, so that descriptor is written to.
         m_descriptor = descriptorBehind(name);
-        char* real = m_descriptor == -1 ? ::realpath(name.c_str(), nullptr) : nullptr;
-        if (real == nullptr) {
+        if (m_descriptor >= 0) {
             m_kind = Kind::InPlace;
             return;
         }
-        m_path = real;
+        // Another link into /proc, or one whose real path cannot be had: written through.
+        char* real = m_descriptor == -1 ? ::realpath(name.c_str(), nullptr) : nullptr;
+        throughLink = real == nullptr;
+        if (real != nullptr)
+            m_path = real;
         std::free(real);
     }
     // Root may write anything, but a file without a write bit says it is not to be changed.
@@ -247,7 +251,7 @@ OutputTarget::OutputTarget(const std::string& name) : m_label(name), m_path(name
     m_owner = status.st_uid;
     m_group = status.st_gid;
     // A rename would leave the other names with the old text.
-    m_kind = status.st_nlink > 1 ? Kind::InPlace : Kind::Replace;
+    m_kind = status.st_nlink > 1 || throughLink ? Kind::InPlace : Kind::Replace;
 }
 
 OutputTarget::~OutputTarget() {
@@ -295,11 +299,21 @@ std::FILE* OutputTarget::open() {
         fd = ::dup(m_descriptor);
         if (fd < 0)
             failWrite(errno);
+    } else if (m_kind == Kind::InPlace && m_exists) {
+        // A regular file kept as it is: the bytes are gathered first, and commit() copies them
+        // over the file only once the room for them is secured.
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern =
+            std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/.tesselxml-XXXXXX";
+        std::vector<char> name(pattern.begin(), pattern.end());
+        name.push_back('\0');
+        fd = ::mkstemp(name.data());
+        if (fd < 0)
+            throw InputError(m_label + ": cannot create a temporary file: " + systemMessage(errno));
+        m_temporary = name.data();
     } else if (m_kind == Kind::InPlace) {
-        // Truncating means something only for a regular file; a device or FIFO takes the bytes.
-        struct stat status {};
-        const bool regular = ::stat(m_path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
-        fd = ::open(m_path.c_str(), O_WRONLY | O_NOCTTY | (regular ? O_TRUNC : 0));
+        // A device, a FIFO or a terminal takes the bytes as they come.
+        fd = ::open(m_path.c_str(), O_WRONLY | O_NOCTTY);
         if (fd < 0)
             failWrite(errno);
     }
@@ -325,7 +339,53 @@ void OutputTarget::commit() {
         if (std::rename(m_temporary.c_str(), m_path.c_str()) != 0)
             failWrite(errno);
         m_temporary.clear();
+    } else if (!m_temporary.empty()) {
+        overwrite();
     }
+}
+
+void OutputTarget::overwrite() {
+    const int from = ::open(m_temporary.c_str(), O_RDONLY);
+    if (from < 0)
+        failWrite(errno);
+    struct Closer {
+        int fd;
+        ~Closer() {
+            if (fd >= 0)
+                ::close(fd);
+        }
+    } source{from}, sink{-1};
+    struct stat status {};
+    if (::fstat(from, &status) != 0)
+        failWrite(errno);
+    const off_t size = status.st_size;
+    sink.fd = ::open(m_path.c_str(), O_WRONLY | O_NOCTTY);
+    if (sink.fd < 0)
+        failWrite(errno);
+    // Reserves the blocks before the first byte changes, so a full disk leaves the file whole;
+    // a file system that cannot reserve is written all the same.
+    if (size > 0 && ::fallocate(sink.fd, 0, 0, size) != 0 && errno != EOPNOTSUPP && errno != ENOSYS)
+        failWrite(errno);
+    char buffer[65536];
+    ssize_t got = 0;
+    while ((got = ::read(from, buffer, sizeof buffer)) > 0) {
+        for (ssize_t done = 0; done < got;) {
+            const ssize_t put =
+                ::write(sink.fd, buffer + done, static_cast<std::size_t>(got - done));
+            if (put < 0) {
+                if (errno == EINTR)
+                    continue;
+                failWrite(errno);
+            }
+            done += put;
+        }
+    }
+    if (got < 0 || ::ftruncate(sink.fd, size) != 0)
+        failWrite(errno);
+    const int fd = sink.fd;
+    sink.fd = -1;
+    if (::close(fd) != 0)
+        failWrite(errno);
 }
 
 void writeWhole(const std::string& path, const std::string& bytes) {

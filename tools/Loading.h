@@ -61,7 +61,8 @@ private:
 // A regular file is replaced by a rename from a temporary file beside it, which gets the
 // file's mode and, where permitted, its owner; a symbolic link leads to its target; a file
 // with other hard links, and anything that is not a regular file (a device, a FIFO, a
-// terminal), is written in place. A read-only file is refused. Nothing is touched before
+// terminal), is written in place (a regular file only once the room for the new text is
+// reserved, where the file system can). A read-only file is refused. Nothing is touched before
 // open(), which comes only once the document is ready.
 class OutputTarget {
 public:
@@ -81,6 +82,7 @@ public:
 private:
     enum class Kind { StandardOutput, Replace, InPlace };
     void failWrite(int error) const;
+    void overwrite();
 
     std::string m_label;
     std::string m_path;  // the file written: the link's target for a symbolic link

@@ -117,7 +117,8 @@ TEST(FormatOutput, ALinkToADescriptorWritesToThatDescriptor) {
 
 TEST(FormatOutput, AHardLinkKeepsBothNames) {
     const Fixture f;
-    const std::string first = f.dir.write("first.xml", "old");
+    // Longer than the new text, which must not keep a tail of it.
+    const std::string first = f.dir.write("first.xml", std::string(10000, 'x'));
     const std::string second = f.dir.path("second.xml");
     ASSERT_EQ(::link(first.c_str(), second.c_str()), 0);
     const ToolRun run = f.formatTo(first);
