@@ -89,10 +89,14 @@ std::string entitiesSetting(const std::string& value) {
 }
 
 void useEntities(const std::string& asked, const Input& input) {
+    // Whether the caller's environment had a setting, before this tool put in its own.
+    static const bool inherited = [] {
+        const char* value = std::getenv(kEntitiesVariable);
+        return value != nullptr && *value != '\0';
+    }();
     std::string setting = asked;
     if (setting.empty()) {
-        const char* inherited = std::getenv(kEntitiesVariable);
-        if (inherited != nullptr && *inherited != '\0')
+        if (inherited)
             return;
         setting = input.fromStdin ? "none" : "local";
     }

@@ -119,6 +119,15 @@ TEST_F(EntitiesOption, StandardInputReadsNoneUnlessAsked) {
     EXPECT_EQ(all.out, "<a>OUT</a>\n");
 }
 
+TEST_F(EntitiesOption, EachInputOfCheckGetsItsOwnDefault) {
+    // Standard input first: its none must not pass on to the named file after it.
+    const std::string inside =
+        dir.write("doc/inside.xml", declarations({"near"}) + "<a>&near;</a>");
+    const ToolRun run = runTool({"check", "-", inside}, "<a/>");
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(run.out, "");
+}
+
 TEST_F(EntitiesOption, TheEnvironmentHoldsWhenNoOptionIsGiven) {
     ::setenv(kVariable, "all", 1);
     const ToolRun run = runTool({"format", "--no-declaration", document});
