@@ -141,8 +141,9 @@ int runEvents(Arguments& arguments) {
     const Input input = openInput(file);
     useEntities(entities, input);
     if (input.fromStdin && input.text.find('\0') != std::string::npos)
-        throw InputError("<stdin>: the text holds a zero byte (UTF-16?), which the streaming "
-                         "function cannot take from memory; name the file instead");
+        throw InputError(input.label +
+                         ": the text holds a zero byte (UTF-16?), which the streaming "
+                         "function cannot take from memory; name a regular file instead");
     EventPrinter printer{{&kTable}};
     const bool streamed = input.fromStdin ? XMLStringToSAX(input.text.c_str(), &printer)
                                           : XMLFileToSAX(input.name.c_str(), &printer);

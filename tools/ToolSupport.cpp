@@ -40,6 +40,21 @@ Input openInput(const std::string& name) {
     std::FILE* file = std::fopen(name.c_str(), "rb");
     if (file == nullptr)
         throw InputError(name + ": cannot open: " + systemMessage(errno));
+    if (!S_ISREG(status.st_mode)) {
+        // A pipe, as from <(command), gives its bytes once, and the tool reads more than once.
+        std::string content;
+        char buffer[65536];
+        std::size_t got = 0;
+        while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+            content.append(buffer, got);
+        const bool failed = std::ferror(file) != 0;
+        std::fclose(file);
+        if (failed)
+            throw InputError(name + ": cannot read: " + systemMessage(errno));
+        input.fromStdin = true;
+        input.text = std::move(content);
+        return input;
+    }
     std::fclose(file);
     return input;
 }

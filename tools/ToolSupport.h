@@ -29,12 +29,13 @@ public:
 };
 
 // One input named on the command line. "-" is standard input, read whole at once, since both
-// the loader and the checker want the complete text.
+// the loader and the checker want the complete text; so is a named file that is no regular
+// file (a pipe gives its bytes only once), and it is then taken as standard input is.
 struct Input {
-    std::string name;   // the file name as given; "-" for standard input
-    std::string label;  // how messages name it: the file name, or "<stdin>"
-    bool fromStdin = false;
-    std::string text;  // the bytes of standard input; empty for a file
+    std::string name;        // the file name as given; "-" for standard input
+    std::string label;       // how messages name it: the file name, or "<stdin>"
+    bool fromStdin = false;  // the bytes are in text, read from standard input or a pipe
+    std::string text;        // the bytes read; empty for a regular file
 };
 
 // Checks that the file can be read (or reads standard input). Throws InputError.

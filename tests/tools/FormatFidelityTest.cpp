@@ -2,7 +2,12 @@
 // What format keeps of the document: its document type declaration and, under --indent, every
 // blank that may be text.
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -212,6 +217,32 @@ TEST(FormatIndent, DeepDocumentsStayProportional) {
     EXPECT_LT(run.out.size(), static_cast<std::size_t>(depth) * 2 * 210);
     EXPECT_TRUE(contains(run.out,
                          "\n" + std::string(200, ' ') + "<d>\n" + std::string(200, ' ') + "<d>\n"));
+}
+
+TEST(FormatInput, APipeIsReadOnlyOnce) {
+    // As <(command) gives: the scan for the document type declaration must leave the bytes
+    // for the load.
+    const ScratchDirectory dir;
+    const std::string fifo = dir.path("pipe");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string xml = "<!DOCTYPE a [<!ENTITY e 'x'>]><a>&e;</a>";
+    std::thread writer([&] {
+        const int fd = ::open(fifo.c_str(), O_WRONLY);
+        if (fd < 0)
+            return;
+        if (::write(fd, xml.data(), xml.size()) < 0) {
+            // The test below fails on what the tool got.
+        }
+        ::close(fd);
+    });
+    const ToolRun run = runTool({"format", fifo});
+    // Should the tool not have opened the FIFO, this lets the writer go.
+    const int unblock = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    writer.join();
+    if (unblock >= 0)
+        ::close(unblock);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, kDeclaration + "<!DOCTYPE a [<!ENTITY e 'x'>]>\n<a>x</a>\n");
 }
 
 TEST(FormatIndent, BadWidthsAreRefused) {
