@@ -64,7 +64,7 @@ std::string folderOf(const std::string& path) {
 // Why the local setting refuses the identifier, or empty when it lets the loader try.
 std::string localRefusal(const Input& input, const std::string& systemId) {
     if (input.fromStdin)
-        return "a document from standard input reads no file under --entities local";
+        return "--entities local reads no file for a document from standard input or a pipe";
     if (!systemId.empty() && (systemId[0] == '/' || systemId[0] == '\\'))
         return "--entities local reads no absolute path";
     char* folder = ::realpath(folderOf(input.name).c_str(), nullptr);
