@@ -1,6 +1,8 @@
 // tests/tools/FormatFidelityTest.cpp
 // What format keeps of the document: its document type declaration and, under --indent, every
 // blank that may be text.
+#include <cctype>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -217,6 +219,51 @@ TEST(FormatIndent, DeepDocumentsStayProportional) {
     EXPECT_LT(run.out.size(), static_cast<std::size_t>(depth) * 2 * 210);
     EXPECT_TRUE(contains(run.out,
                          "\n" + std::string(200, ' ') + "<d>\n" + std::string(200, ' ') + "<d>\n"));
+}
+
+// The indent of each line from the document element on.
+std::vector<std::size_t> indentsOf(const std::string& text) {
+    std::vector<std::size_t> indents;
+    bool started = false;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string line = text.substr(start, end - start);
+        started = started || (line.size() > 1 && line[0] == '<' &&
+                              std::isalpha(static_cast<unsigned char>(line[1])));
+        if (started)
+            indents.push_back(line.find_first_not_of(' '));
+        start = end + 1;
+    }
+    return indents;
+}
+
+TEST(FormatIndent, LaysOutDocumentsOfThisMachineAsXmllintDoes) {
+    // Documents whose blanks all sit in element content; xmllint also drops blanks it takes
+    // for layout inside mixed content, which this tool keeps.
+    if (std::system("command -v xmllint >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xmllint is not installed";
+    const ScratchDirectory dir;
+    int compared = 0;
+    for (const char* file :
+         {"/usr/share/X11/xkb/rules/base.xml", "/usr/share/X11/xkb/rules/evdev.xml",
+          "/usr/share/xml/iso-codes/iso_4217.xml", "/usr/share/xml/iso-codes/iso_3166-1.xml"}) {
+        if (::access(file, R_OK) != 0)
+            continue;
+        SCOPED_TRACE(file);
+        const ToolRun ours = runTool({"format", "--indent", "--entities", "all", file});
+        ASSERT_EQ(ours.status, 0) << ours.err;
+        const std::string theirs = dir.path("xmllint.xml");
+        ASSERT_EQ(
+            std::system(("xmllint --format '" + std::string(file) + "' >'" + theirs + "'").c_str()),
+            0);
+        EXPECT_EQ(indentsOf(ours.out), indentsOf(readFile(theirs)));
+        ++compared;
+    }
+    if (compared == 0)
+        GTEST_SKIP() << "none of the documents is on this machine";
 }
 
 TEST(FormatInput, APipeIsReadOnlyOnce) {
