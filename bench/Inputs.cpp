@@ -174,4 +174,76 @@ std::string wideDocument(double scale) {
     return out;
 }
 
+std::string mapDocument(double scale) {
+    static const char* const kUsers[] = {"mapper", "surveyor", "cartographer", "walker"};
+    static const char* const kKeys[] = {"highway", "name", "amenity", "building", "surface"};
+    Random random(9090);
+    const std::size_t target = scaled(40u << 20, scale);
+    std::string out;
+    out.reserve(target + 4096);
+    out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<osm version=\"0.6\" "
+           "generator=\"bench\">\n <bounds minlat=\"47.1\" minlon=\"8.2\" maxlat=\"47.6\" "
+           "maxlon=\"8.9\"/>\n";
+    std::uint32_t id = 1000000;
+    char coordinate[64];
+    while (out.size() < target) {
+        out += " <node id=\"";
+        appendNumber(out, id++);
+        out += "\" visible=\"true\" version=\"";
+        appendNumber(out, 1 + random.below(9));
+        out += "\" changeset=\"";
+        appendNumber(out, 1000000 + random.below(9000000));
+        out += "\" timestamp=\"2026-0";
+        appendNumber(out, 1 + random.below(9));
+        out += "-1";
+        appendNumber(out, random.below(10));
+        out += "T10:2";
+        appendNumber(out, random.below(10));
+        out += ":00Z\" user=\"";
+        out += kUsers[random.below(4)];
+        out += "\" uid=\"";
+        appendNumber(out, random.below(100000));
+        std::snprintf(coordinate, sizeof coordinate, "\" lat=\"47.%07u\" lon=\"8.%07u\"",
+                      random.below(10000000), random.below(10000000));
+        out += coordinate;
+        if (random.below(4) == 0) {
+            out += ">\n  <tag k=\"";
+            out += kKeys[random.below(5)];
+            out += "\" v=\"";
+            out += kWords[random.below(kWordCount)];
+            out += "\"/>\n </node>\n";
+        } else {
+            out += "/>\n";
+        }
+        if (random.below(16) == 0) {
+            out += " <way id=\"";
+            appendNumber(out, id++);
+            out += "\" version=\"1\">\n";
+            for (int n = 0; n < 6; ++n) {
+                out += "  <nd ref=\"";
+                appendNumber(out, id - 1 - random.below(100));
+                out += "\"/>\n";
+            }
+            out += " </way>\n";
+        }
+    }
+    out += "</osm>\n";
+    return out;
+}
+
+std::string smallDocument(double) {
+    Random random(31);
+    std::string out = "<?xml version=\"1.0\"?>\n<settings version=\"3\">\n";
+    int item = 0;
+    while (out.size() < 1950) {
+        out += " <item key=\"k";
+        appendNumber(out, static_cast<std::uint32_t>(item++));
+        out += "\" type=\"string\">";
+        appendWords(out, random, 3);
+        out += "</item>\n";
+    }
+    out += "</settings>\n";
+    return out;
+}
+
 }  // namespace Tessel::Bench

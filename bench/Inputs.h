@@ -24,6 +24,14 @@ std::string namespacedDocument(double scale);
 std::string wideDocument(double scale);
 constexpr std::size_t kWideChildren = 1000000;
 
+// Map data: <node> elements of 8 to 10 short attributes, some with <tag k= v=/> children, then
+// ways that list node references (about 40 MB at scale 1).
+std::string mapDocument(double scale);
+
+// A 2 KB document of a few dozen elements, a settings or message file; loaded many times over.
+std::string smallDocument(double scale);
+constexpr std::size_t kSmallCopies = 300;
+
 // How many of something a scaled run makes: at least one.
 std::size_t scaled(std::size_t count, double scale);
 

@@ -17,7 +17,9 @@ file(GLOB tessel_tool_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/*.cp
 add_executable(tesselxml_tool ${tessel_tool_sources})
 target_compile_definitions(tesselxml_tool PRIVATE TESSEL_VERSION="${PROJECT_VERSION}")
 target_include_directories(tesselxml_tool PRIVATE ${PROJECT_SOURCE_DIR}/include)
-target_link_libraries(tesselxml_tool PRIVATE tesselxml tessel_sax tessel_errors)
+# select evaluates over the object model itself, so it links the builder and the evaluator.
+target_link_libraries(tesselxml_tool PRIVATE tesselxml tessel_xpath tessel_builder tessel_sax
+                                             tessel_errors)
 set_target_properties(tesselxml_tool PROPERTIES
     OUTPUT_NAME tesselxml
     INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")
@@ -67,6 +69,16 @@ if(LibXml2_FOUND)
     # alone, which the C interface does not offer.
     target_link_libraries(tessel_bench PRIVATE tesselxml tessel_sax EXPAT::EXPAT LibXml2::LibXml2)
     target_compile_definitions(tessel_bench PRIVATE TESSEL_BENCH_VERSION="${PROJECT_VERSION}")
+    # pugixml is a further contender where it is installed.
+    find_library(TESSEL_PUGIXML_LIBRARY pugixml)
+    find_path(TESSEL_PUGIXML_INCLUDE pugixml.hpp)
+    if(TESSEL_PUGIXML_LIBRARY AND TESSEL_PUGIXML_INCLUDE)
+        target_include_directories(tessel_bench SYSTEM PRIVATE ${TESSEL_PUGIXML_INCLUDE})
+        target_link_libraries(tessel_bench PRIVATE ${TESSEL_PUGIXML_LIBRARY})
+        target_compile_definitions(tessel_bench PRIVATE TESSEL_BENCH_PUGIXML)
+    endif()
+    find_package(Threads REQUIRED)
+    target_link_libraries(tessel_bench PRIVATE Threads::Threads)
     add_custom_target(bench
         COMMAND tessel_bench
         DEPENDS tessel_bench
@@ -76,6 +88,11 @@ if(LibXml2_FOUND)
 else()
     message(STATUS "tesselxml: libxml2 not found; the benchmark is not built")
 endif()
+# What hostile external entities of a small document cost a load: time and peak memory.
+add_executable(tessel_entity_bench ${PROJECT_SOURCE_DIR}/bench/entities/EntityBench.cpp)
+target_include_directories(tessel_entity_bench PRIVATE ${PROJECT_SOURCE_DIR}/include)
+# The SAX2 reader too, for the reason a load was refused, which the C interface does not give.
+target_link_libraries(tessel_entity_bench PRIVATE tesselxml tessel_sax)
 
 # --- tests --------------------------------------------------------------------------------------
 if(TESSEL_BUILD_TESTS)

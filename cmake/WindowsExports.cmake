@@ -100,4 +100,21 @@ if(TARGET tesselxml)
         -static -static-libgcc -static-libstdc++
         LINKER:--no-insert-timestamp
         $<$<CONFIG:Release,MinSizeRel>:-s>)
+
+    # The version resource names the expat inside: its version and, from the record the expat
+    # build leaves beside its install (scripts/windows/build-expat.sh), the Debian revision.
+    enable_language(RC)
+    set(TESSEL_EXPAT_REVISION_FILE "${expat_DIR}/../../../expat-revision.txt")
+    set(TESSEL_EXPAT_DESCRIPTION "${expat_VERSION}")
+    if(EXISTS ${TESSEL_EXPAT_REVISION_FILE})
+        set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${TESSEL_EXPAT_REVISION_FILE})
+        file(STRINGS ${TESSEL_EXPAT_REVISION_FILE} tessel_expat_built REGEX "^built=")
+        string(REPLACE "built=" "" TESSEL_EXPAT_REVISION "${tessel_expat_built}")
+        if(TESSEL_EXPAT_REVISION)
+            string(APPEND TESSEL_EXPAT_DESCRIPTION " (Debian ${TESSEL_EXPAT_REVISION})")
+        endif()
+    endif()
+    configure_file(${PROJECT_SOURCE_DIR}/src/export/tesselxml.rc.in
+                   ${PROJECT_BINARY_DIR}/tesselxml.rc @ONLY)
+    target_sources(tesselxml PRIVATE ${PROJECT_BINARY_DIR}/tesselxml.rc)
 endif()

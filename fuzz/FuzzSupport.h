@@ -75,8 +75,14 @@ private:
 // One directory per fuzzing process, so parallel workers never share files.
 // The name sits in a plain array: the clean-up at exit runs after static strings are gone.
 inline const std::string& scratchDirectory() {
-    static char pattern[] = "/tmp/tessel-fuzz-XXXXXX";
+    static char pattern[4096];
     static const std::string path = [] {
+        const char* tmp = std::getenv("TMPDIR");
+        if (tmp == nullptr || *tmp == '\0')
+            tmp = "/tmp";
+        const int length = std::snprintf(pattern, sizeof pattern, "%s/tessel-fuzz-XXXXXX", tmp);
+        if (length < 0 || static_cast<size_t>(length) >= sizeof pattern)
+            fail("TMPDIR too long");
         if (mkdtemp(pattern) == nullptr)
             fail("mkdtemp");
         std::atexit([] {

@@ -91,6 +91,18 @@ TESSEL_API int32_t TESSEL_CALL countReferences(void* object);
 
 /* ---- Loading, implementation and writing ---- */
 
+/* Loading and streaming read the external parsed entities a document references as files. A
+ * relative system identifier is taken in the folder of the document's file (from the current
+ * directory for XML text); absolute ones and those starting with a backslash as they are.
+ * TESSELXML_EXTERNAL_ENTITIES, read from the environment at the start of every load and
+ * stream, decides which files may be read: "all" (the default, also when unset or empty) any
+ * regular file; "local" only regular files in the document's folder or below it, judged by the
+ * real path of the opened file, never through an absolute identifier, and none for XML text;
+ * "none" no file at all. An entity refused or not readable fails the document like expat's
+ * error 21 ("Error in processing external entity reference"); any other value of the variable
+ * fails every load. A load reads each file once and stops at 10000 entity readings or 1 MiB of
+ * entity text. */
+
 /* Loads a document from a file, with namePoolSize (>= 1) slots for names. New. Fails: null. */
 TESSEL_API void* TESSEL_CALL CreateDocument(const char* fileName, int32_t namePoolSize);
 /* Loads a document from XML text, with namePoolSize (>= 1) slots for names. New. Fails: null. */

@@ -18,6 +18,8 @@ extern const Command kFormatCommand;
 extern const Command kCheckCommand;
 extern const Command kEventsCommand;
 extern const Command kTreeCommand;
+extern const Command kCanonCommand;
+extern const Command kSelectCommand;
 
 // The name-pool size the loading commands give the library unless --name-pool says otherwise:
 // the pool is allocated whole, and this many distinct names cover ordinary documents.

@@ -13,7 +13,8 @@ using namespace Tessel::Tool;
 namespace {
 
 const Command* const kCommands[] = {&kFormatCommand, &kCheckCommand, &kEventsCommand,
-                                    &kTreeCommand};
+                                    &kTreeCommand, &kCanonCommand,
+                                    &kSelectCommand};
 
 void printOverview(std::FILE* out) {
     std::fputs("Usage: tesselxml COMMAND [OPTIONS] ARGS...\n"

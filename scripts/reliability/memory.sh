@@ -14,7 +14,7 @@ cmake --build "$build" --target tesselxml >/dev/null
 probe="$build/memory_probe"
 g++ -std=c++17 -O2 -I"$root/include" "$root/scripts/reliability/memory_probe.cpp" \
     -L"$build" -ltesselxml -Wl,-rpath,"$build" -o "$probe"
-work="$(mktemp -d /tmp/tessel-memory-XXXXXX)"
+work="$(mktemp -d "${TMPDIR:-/tmp}/tessel-memory-XXXXXX")"
 trap 'rm -rf "$work"' EXIT
 
 mib() { echo $(( ($1 + 512) / 1024 )); }

@@ -1,51 +1,74 @@
 #!/usr/bin/env bash
-# Installs, as root on Debian 12 (bookworm), what the 32-bit Windows build and its wine tests need:
-# the i386 architecture, a deb-src entry for Debian's expat source, mingw-w64 for i686 and 32-bit wine.
-# Does nothing when everything is already there.
+# Installs, as root on Debian, what the 32-bit Windows build, its wine tests and its package need:
+# the i386 architecture, source-package entries for expat's source, mingw-w64 for i686, 32-bit
+# wine and zip. Does nothing when everything is already there.
+#
+# The source entries mirror the machine's own binary entries (deb822 *.sources and one-line
+# sources.list / *.list): every archive apt installs from gets a deb-src line for the same URI and
+# suite, so the expat source of the security suite is seen wherever its binaries come from. They
+# go to /etc/apt/sources.list.d/tesselxml-src.{sources,list}, rewritten when the machine's entries
+# change.
 set -euo pipefail
 export DEBIAN_FRONTEND=noninteractive
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
-packages=(g++-mingw-w64-i686 dpkg-dev cmake ninja-build wine wine32:i386 googletest)
-
-have_src() {
-    apt-get indextargets --format '$(CREATED_BY)' 'Created-By: Sources' 'Release: bookworm' \
-        'Component: main' 2>/dev/null | grep -q Sources
-}
+packages=(g++-mingw-w64-i686 dpkg-dev cmake ninja-build wine wine32:i386 googletest zip)
+apt_dir=/etc/apt
+own822=$apt_dir/sources.list.d/tesselxml-src.sources
+ownlist=$apt_dir/sources.list.d/tesselxml-src.list
 
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-if [ ${#missing[@]} -eq 0 ] && have_src; then
+
+# The deb-src entries the machine lacks, from its sources other than ours.
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+sources=()
+for f in "$apt_dir"/sources.list "$apt_dir"/sources.list.d/*.list "$apt_dir"/sources.list.d/*.sources; do
+    [ -f "$f" ] && [ "$f" != "$own822" ] && [ "$f" != "$ownlist" ] && sources+=("$f")
+done
+: >"$tmp/src.sources"
+: >"$tmp/src.list"
+[ ${#sources[@]} -eq 0 ] ||
+    awk -v out822="$tmp/src.sources" -v outlist="$tmp/src.list" -f "$here/apt-src.awk" "${sources[@]}" >/dev/null
+
+same_file() { # same_file NEW INSTALLED: an empty NEW matches an absent INSTALLED
+    if [ -s "$1" ]; then cmp -s "$1" "$2"; else [ ! -e "$2" ]; fi
+}
+sources_current=true
+same_file "$tmp/src.sources" "$own822" && same_file "$tmp/src.list" "$ownlist" || sources_current=false
+
+if [ ${#missing[@]} -eq 0 ] && $sources_current; then
     exit 0
 fi
 if [ "$(id -u)" -ne 0 ]; then
-    echo "Missing packages or the bookworm deb-src entry: ${missing[*]:-}" >&2
+    [ ${#missing[@]} -eq 0 ] || echo "Missing packages: ${missing[*]}" >&2
+    if ! $sources_current; then
+        echo "Missing deb-src entries for the configured archives:" >&2
+        cat "$tmp/src.sources" "$tmp/src.list" >&2
+    fi
     echo "Run $0 as root." >&2
     exit 1
 fi
 
 # wine32 is an i386 package.
-dpkg --print-foreign-architectures | grep -qx i386 || dpkg --add-architecture i386
-
-# "apt-get source expat" needs a deb-src entry. Only bookworm itself: the mirror serves
-# bookworm-security's Sources index but not its source files, so listing that suite would make
-# apt pick a revision it cannot download. Same mirror as the machine's own bookworm entry.
-if ! have_src; then
-    uri=$(awk '/^URIs:/ {u=$2} /^Suites:.*bookworm( |$)/ {print u; exit}' \
-        /etc/apt/sources.list.d/debian.sources 2>/dev/null || true)
-    if [ -z "$uri" ]; then
-        uri=$(awk '$1 == "deb" && $3 == "bookworm" {print $2; exit}' /etc/apt/sources.list 2>/dev/null || true)
-    fi
-    uri=${uri:-http://deb.debian.org/debian}
-    cat >/etc/apt/sources.list.d/tesselxml-src.sources <<SRC
-Types: deb-src
-URIs: $uri
-Suites: bookworm
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-SRC
+if [[ " ${missing[*]} " == *":i386 "* ]]; then
+    dpkg --print-foreign-architectures | grep -qx i386 || dpkg --add-architecture i386
 fi
+
+for pair in "src.sources:$own822" "src.list:$ownlist"; do
+    new=$tmp/${pair%%:*}
+    installed=${pair#*:}
+    if [ -s "$new" ]; then
+        install -m 644 "$new" "$installed"
+        echo "install.sh: deb-src entries in $installed:"
+        sed 's/^/    /' "$installed"
+    else
+        rm -f "$installed"
+    fi
+done
 
 # Other builds on the same machine may hold the dpkg lock for a while.
 apt_opts=(-o DPkg::Lock::Timeout=600 -q)

@@ -11,7 +11,6 @@ namespace Tessel::XML {
 
 class CDeclHandler;
 class CLexicalHandler;
-class CXMLWriter2;
 class Node;
 
 // A SAX2 reader whose input is a node of the object model: parseNode reports the node's subtree
@@ -52,26 +51,16 @@ public:
     void parseNode(Node* node);
 
 private:
-    // parseNode for m_writer: the same events, with the writer's calls made directly, the names
-    // read from each element's name entry and the attributes read in place.
-    void replayToWriter(Node* node);
     // Events of a node before its children; true for the kinds whose children are visited.
     bool enterNode(Node* node);
     void leaveNode(Node* node);
     void startElement(Node* element);
     void characters(std::string_view text);
-    // characters for m_writer, called directly.
-    void writeCharacters(std::string_view text);
 
     bool m_namespaces = true;
     CEntityResolver* m_entityResolver = nullptr;
     CDTDHandler* m_dtdHandler = nullptr;
     CContentHandler* m_contentHandler = nullptr;
-    // The content handler when it is exactly the library's writer, whose start tags then read
-    // the attributes in place rather than from copies.
-    CXMLWriter2* m_writer = nullptr;
-    // The attributes of the element being replayed to m_writer; kept for its capacity.
-    std::vector<const Node*> m_attributeNodes;
     CErrorHandler* m_errorHandler = nullptr;
     CDeclHandler* m_declHandler = nullptr;
     CLexicalHandler* m_lexicalHandler = nullptr;

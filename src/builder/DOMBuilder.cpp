@@ -2,7 +2,6 @@
 #include "builder/DOMBuilder.h"
 
 #include <cstring>
-#include <typeinfo>
 #include <utility>
 
 #include "dom/Attr.h"
@@ -64,9 +63,10 @@ const char* readerFeature(const std::string& name) {
     throw DOMException(NOT_FOUND_ERR);
 }
 
-// Slots of the builder's name cache; a document seldom uses more names.
-constexpr std::size_t kNameSlots = 512;
-constexpr std::size_t kKeySlots = 1024;
+// Slots of the builder's name cache; a document seldom uses more names, and a small document
+// would spend more on clearing bigger tables than on its whole tree.
+constexpr std::size_t kNameSlots = 256;
+constexpr std::size_t kKeySlots = 256;
 // Text up to this long fits a string without an allocation; longer text up to kArenaText
 // is copied into the arena.
 constexpr std::size_t kInlineText = 15;
@@ -103,7 +103,7 @@ private:
 
 }  // namespace
 
-DOMBuilder::DOMBuilder() : m_names(kNameSlots) {
+DOMBuilder::DOMBuilder() {
     m_reader.setContentHandler(static_cast<CContentHandler*>(this));
     m_reader.setDTDHandler(static_cast<CDTDHandler*>(this));
     m_reader.setProperty(SAXIdentifiers::kLexicalHandler,
@@ -249,40 +249,20 @@ const NameEntry* DOMBuilder::internName(const std::string& uri, std::string_view
     // there is checked in full, so a collision only costs a pool lookup.
     const std::size_t length = qName.size();
     const char* text = qName.data();
-    std::uint64_t first = 0;
-    std::uint64_t last = 0;
-    if (length >= 8) {
-        std::memcpy(&first, text, 8);
-        std::memcpy(&last, text + length - 8, 8);
-    } else if (length >= 4) {
-        std::uint32_t head = 0;
-        std::uint32_t tail = 0;
-        std::memcpy(&head, text, 4);
-        std::memcpy(&tail, text + length - 4, 4);
-        first = head;
-        last = tail;
-    } else if (length > 0) {
-        first = static_cast<unsigned char>(text[0]) |
-                static_cast<std::uint64_t>(static_cast<unsigned char>(text[length / 2])) << 8;
-        last = static_cast<unsigned char>(text[length - 1]);
-    }
-    std::uint64_t h = (first * 0x9E3779B97F4A7C15ull) ^ (last * 0xC2B2AE3D27D4EB4Full) ^ length ^
-                      (static_cast<std::uint64_t>(uri.size()) << 24) ^
-                      (static_cast<std::uint64_t>(localName.size()) << 40);
-    h ^= h >> 29;
-    h *= 0xBF58476D1CE4E5B9ull;
-    CachedName& slot = m_names[(h >> 32) % kNameSlots];
+    const NameBytes bytes(text, length);
+    CachedName& slot = m_names[bytes.slot(length, kNameSlots,
+                                          (static_cast<std::uint64_t>(uri.size()) << 24) ^
+                                              (static_cast<std::uint64_t>(localName.size()) << 40))];
     if (const NameEntry* entry = slot.entry) {
         const bool sameQName =
             entry->qualifiedName.size() == length &&
-            (length <= 16 ? slot.first == first && slot.last == last
+            (length <= 16 ? slot.bytes == bytes
                           : std::memcmp(entry->qualifiedName.data(), text, length) == 0);
         if (sameQName && entry->namespaceURI == uri && entry->localName == localName)
             return entry;
     }
     slot.entry = m_document->getNamePool().intern(uri, std::string(localName), qName);
-    slot.first = first;
-    slot.last = last;
+    slot.bytes = bytes;
     return slot.entry;
 }
 
@@ -313,11 +293,19 @@ void DOMBuilder::endDocument() {}
 
 void DOMBuilder::startElement(const std::string& uri, const std::string&, const std::string& qName,
                               const CAttributes& attributes) {
-    // Every reader and filter of the library hands over this class; another one ends the parse
-    // with std::bad_cast. The exact type is checked first as it is the cheaper test.
-    const auto& list = typeid(attributes) == typeid(CAttributesImpl)
-                           ? static_cast<const CAttributesImpl&>(attributes)
-                           : dynamic_cast<const CAttributesImpl&>(attributes);
+    // Every reader and filter of the library hands over its own list; one of another class is
+    // copied into a list of that kind first, every attribute specified.
+    const CAttributesImpl* records = attributes.records();
+    if (records == nullptr) {
+        m_copied.clear();
+        const int length = attributes.getLength();
+        for (int i = 0; i < length; ++i)
+            m_copied.appendAttribute(attributes.getURI(i), attributes.getLocalName(i),
+                                     attributes.getQName(i), attributes.getType(i),
+                                     attributes.getValue(i), true);
+        records = &m_copied;
+    }
+    const CAttributesImpl& list = *records;
     endTextBeforeElementBoundary();
     // The names the document's factories would intern: createElementNS takes the local name
     // from the qualified name, createElement keeps neither URI nor local name.
@@ -343,14 +331,13 @@ void DOMBuilder::startElement(const std::string& uri, const std::string&, const 
     for (int i = 0; i < count; ++i) {
         const NameEntry* name =
             internKeyedName(list.keyAt(i), list.uriAt(i), list.localNameAt(i), list.qNameAt(i));
-        Attr* attribute = list.specifiedAt(i)
-                              ? new (m_document) Attr(m_document, name, list.valueAt(i))
-                              : new (m_document) UnspecAttr(m_document, name, list.valueAt(i));
-        Owned<Node> attributeMade(attribute);
-        if (m_namespaces)
-            element->setAttributeNodeNS(attribute);
-        else
-            element->setAttributeNode(attribute);
+        std::string value(list.valueAt(i));
+        Attr* attribute =
+            list.specifiedAt(i)
+                ? new (m_document) Attr(m_document, name, std::move(value))
+                : new (m_document) UnspecAttr(m_document, name, std::move(value));
+        // The reader refuses a tag that repeats an attribute, so nothing is replaced.
+        element->appendLoadedAttribute(attribute);
     }
     attach(made.take());
     m_parent = element;

@@ -6,10 +6,12 @@
 #include <string_view>
 #include <vector>
 
+#include "sax/CAttributesImpl.h"
 #include "sax/CContentHandler.h"
 #include "sax/CDTDHandler.h"
 #include "sax/CLexicalHandler.h"
 #include "sax/CSAX2Parser.h"
+#include "sax/NameHash.h"
 
 namespace Tessel::XML {
 
@@ -117,8 +119,7 @@ private:
     // loads them: with the length they are all of a name of up to 16 bytes.
     struct CachedName {
         const NameEntry* entry = nullptr;
-        std::uint64_t first = 0;
-        std::uint64_t last = 0;
+        NameBytes bytes;
     };
     std::vector<CachedName> m_names;  // by a hash of the name
     struct KeyedName {
@@ -126,6 +127,7 @@ private:
         const NameEntry* entry = nullptr;
     };
     std::vector<KeyedName> m_keyedNames;  // by key
+    CAttributesImpl m_copied;  // a start tag's list of another class, read into records
 };
 
 }  // namespace Tessel::XML

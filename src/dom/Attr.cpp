@@ -10,7 +10,7 @@ namespace Tessel::XML {
 
 Attr::Attr(Document* ownerDocument, const NameEntry* name, std::string value)
     : SimpleNode(ownerDocument), m_name(name), m_value(std::move(value)) {
-    m_shape = kAttrShape;
+    addHandleKind(kAttrHandle);
 }
 
 const std::string& Attr::getNodeName() const { return m_name->qualifiedName; }

@@ -38,6 +38,11 @@ public:
 
     // A value kept inside the string: nothing that the destructor would free.
     bool holdsOnlyArenaMemory() const noexcept { return m_value.capacity() < 16; }
+    // The slots its detached arena can keep of node, an attribute, in place of its destructor
+    // (see SimpleNode::droppableSlots).
+    static std::size_t droppableSlotsOf(const SimpleNode* node, NodeArena*& arena) noexcept {
+        return static_cast<const Attr*>(node)->holdsOnlyArenaMemory() ? ownSlot(node, arena) : 0;
+    }
     const NameEntry* getNameEntry() const noexcept { return m_name; }
 
 private:

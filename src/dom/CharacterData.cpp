@@ -7,16 +7,16 @@
 namespace Tessel::XML {
 
 CharacterData::~CharacterData() {
-    if (!m_textInArena)
+    if (!textInArena())
         m_storage.string.~basic_string();
 }
 
 std::string& CharacterData::data() const {
-    if (m_textInArena) {
+    if (textInArena()) {
         // Made aside first: if that fails, the node still has its arena copy.
         std::string made(m_storage.arena.text, m_storage.arena.length);
         new (&m_storage.string) std::string(std::move(made));
-        m_textInArena = false;
+        setTextInArena(false);
     }
     return m_storage.string;
 }

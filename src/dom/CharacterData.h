@@ -44,27 +44,34 @@ public:
     // data changes. Unlike getData, they never make a string of text that is still in the
     // arena.
     std::string_view dataView() const noexcept {
-        return m_textInArena ? std::string_view(m_storage.arena.text, m_storage.arena.length)
+        return textInArena() ? std::string_view(m_storage.arena.text, m_storage.arena.length)
                              : std::string_view(m_storage.string);
     }
     const char* dataText() const noexcept {
-        return m_textInArena ? m_storage.arena.text : m_storage.string.c_str();
+        return textInArena() ? m_storage.arena.text : m_storage.string.c_str();
     }
     // The data is in the arena or inside the node: nothing that its destructor would free.
     // A string with room for fewer than 16 bytes keeps them inside itself in every library.
     bool holdsOnlyArenaMemory() const noexcept {
-        return m_textInArena || m_storage.string.capacity() < 16;
+        return textInArena() || m_storage.string.capacity() < 16;
+    }
+    // The slots its detached arena can keep of node, a character data node, in place of its
+    // destructor (see SimpleNode::droppableSlots).
+    static std::size_t droppableSlotsOf(const SimpleNode* node, NodeArena*& arena) noexcept {
+        return static_cast<const CharacterData*>(node)->holdsOnlyArenaMemory()
+                   ? ownSlot(node, arena)
+                   : 0;
     }
 
 protected:
     CharacterData(Document* ownerDocument, std::string data) : SimpleNode(ownerDocument) {
         new (&m_storage.string) std::string(std::move(data));
-        m_shape = kCharacterDataShape;
+        addHandleKind(kCharacterDataHandle);
     }
     CharacterData(Document* ownerDocument, ArenaText data) noexcept : SimpleNode(ownerDocument) {
         m_storage.arena = data;
-        m_textInArena = true;
-        m_shape = kCharacterDataShape;
+        setTextInArena(true);
+        addHandleKind(kCharacterDataHandle);
     }
 
     void checkOffset(std::uint32_t offset) const;
@@ -78,8 +85,8 @@ private:
     union Storage {
         Storage() noexcept {}
         ~Storage() {}
-        std::string string;  // while !m_textInArena
-        ArenaText arena;     // while m_textInArena
+        std::string string;  // while !textInArena()
+        ArenaText arena;     // while textInArena()
     };
     mutable Storage m_storage;
 };

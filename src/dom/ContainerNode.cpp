@@ -57,7 +57,7 @@ ContainerNode::~ContainerNode() {
         if (slots != 0 && (dropArena == nullptr || arena == dropArena)) {
             dropArena = arena;
             dropped += slots;
-            if (child->m_container && static_cast<ContainerNode*>(child)->m_firstChild != nullptr) {
+            if (child->isContainer() && static_cast<ContainerNode*>(child)->m_firstChild != nullptr) {
                 level = static_cast<ContainerNode*>(child);
                 child = level->m_firstChild;
                 continue;

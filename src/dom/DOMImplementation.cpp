@@ -37,13 +37,14 @@ const FeatureVersion kFeatures[] = {
 
 }  // namespace
 
-DOMImplementation::DOMImplementation() : m_shared(false) {
+DOMImplementation::DOMImplementation() : HandleTarget(kImplementationHandle), m_shared(false) {
     ImplementationRegistry& registry = liveImplementations();
     const std::lock_guard<std::mutex> guard(registry.lock);
     registry.live.insert(this);
 }
 
-DOMImplementation::DOMImplementation(SharedTag) noexcept : m_shared(true) {}
+DOMImplementation::DOMImplementation(SharedTag) noexcept
+    : HandleTarget(kImplementationHandle), m_shared(true) {}
 
 DOMImplementation::~DOMImplementation() {
     if (!m_shared) {

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "dom/HandleTarget.h"
+
 namespace Tessel::XML {
 
 class Document;
@@ -11,14 +13,14 @@ class DocumentType;
 
 // Feature queries and documents made from nothing. Not a DOMObject: the shared instance lives
 // for the whole process; private ones are created and destroyed by their owner.
-class DOMImplementation {
+class DOMImplementation : public HandleTarget {
 public:
     // A private instance; it counts as live until destroyed.
     DOMImplementation();
     DOMImplementation(const DOMImplementation&) = delete;
     DOMImplementation& operator=(const DOMImplementation&) = delete;
     virtual bool hasFeature(const std::string& feature, const std::string& version) const;
-    virtual ~DOMImplementation();
+    ~DOMImplementation() override;
 
     // A new document type without a document (new reference).
     DocumentType* createDocumentType(const std::string& qualifiedName, const std::string& publicId,

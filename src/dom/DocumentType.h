@@ -14,7 +14,9 @@ public:
     DocumentType(Document* ownerDocument, std::string name, std::string publicId,
                  std::string systemId)
         : SimpleNode(ownerDocument), m_name(std::move(name)), m_publicId(std::move(publicId)),
-          m_systemId(std::move(systemId)) {}
+          m_systemId(std::move(systemId)) {
+        addHandleKind(kDocumentTypeHandle);
+    }
 
     const std::string& getNodeName() const override;
     unsigned short getNodeType() const override;

@@ -76,7 +76,7 @@ private:
 
 Element::Element(Document* ownerDocument, const NameEntry* name) noexcept
     : ContainerNode(ownerDocument), m_name(name) {
-    m_shape = kElementShape;
+    addHandleKind(kElementHandle);
 }
 
 Element::~Element() {
@@ -184,9 +184,23 @@ void Element::rebindNames(Document* document) {
     m_name = pool.intern(m_name->namespaceURI, m_name->localName, m_name->qualifiedName);
 }
 
+AttrIndex* Element::attributeIndex() const noexcept {
+    if (!m_index && m_attributeCount >= kIndexThreshold) {
+        try {
+            auto index = std::make_unique<AttrIndex>();
+            for (Attr* a = m_firstAttribute; a != nullptr; a = static_cast<Attr*>(a->m_nextSibling))
+                index->add(a, a->m_order);
+            m_index = std::move(index);
+        } catch (...) {
+            // Without the index lookups walk the list; the next one tries again.
+        }
+    }
+    return m_index.get();
+}
+
 Attr* Element::getAttributeNode(const std::string& name) const {
-    if (m_index)
-        return m_index->byName(name);
+    if (AttrIndex* index = attributeIndex())
+        return index->byName(name);
     for (Attr* attr = m_firstAttribute; attr != nullptr;
          attr = static_cast<Attr*>(attr->m_nextSibling)) {
         if (attr->m_name->qualifiedName == name)
@@ -197,8 +211,8 @@ Attr* Element::getAttributeNode(const std::string& name) const {
 
 Attr* Element::getAttributeNodeNS(const std::string& namespaceURI,
                                   const std::string& localName) const {
-    if (m_index)
-        return m_index->byNamespace(namespaceURI, localName);
+    if (AttrIndex* index = attributeIndex())
+        return index->byNamespace(namespaceURI, localName);
     for (Attr* attr = m_firstAttribute; attr != nullptr;
          attr = static_cast<Attr*>(attr->m_nextSibling)) {
         if (attr->m_name->localName == localName && attr->m_name->namespaceURI == namespaceURI)
@@ -314,6 +328,12 @@ void Element::appendAttribute(Attr* attr) {
             throw;
         }
     }
+    linkAttribute(attr);
+    if (Document* document = governingDocument())
+        document->noteAttributeChange();
+}
+
+void Element::linkAttribute(Attr* attr) noexcept {
     attr->m_parentNode = this;
     attr->m_previousSibling = m_lastAttribute;
     attr->m_nextSibling = nullptr;
@@ -323,17 +343,19 @@ void Element::appendAttribute(Attr* attr) {
         m_firstAttribute = attr;
     m_lastAttribute = attr;
     ++m_attributeCount;
-    if (!m_index && m_attributeCount >= kIndexThreshold) {
-        // The attribute is linked now, so nothing may throw from here on.
+}
+
+void Element::appendLoadedAttribute(Attr* attr) noexcept {
+    attr->m_order = m_lastAttribute != nullptr ? m_lastAttribute->m_order + 1 : 0;
+    if (m_index) {
+        // Only an element searched already has an index; keeping it is all or nothing.
         try {
-            auto index = std::make_unique<AttrIndex>();
-            for (Attr* a = m_firstAttribute; a != nullptr; a = static_cast<Attr*>(a->m_nextSibling))
-                index->add(a, a->m_order);
-            m_index = std::move(index);
+            m_index->add(attr, attr->m_order);
         } catch (...) {
-            // Without the index lookups walk the list; the next attribute tries again.
+            m_index.reset();
         }
     }
+    linkAttribute(attr);
     if (Document* document = governingDocument())
         document->noteAttributeChange();
 }

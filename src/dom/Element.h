@@ -5,11 +5,11 @@
 #include <memory>
 #include <string>
 
+#include "dom/Attr.h"
 #include "dom/ContainerNode.h"
 
 namespace Tessel::XML {
 
-class Attr;
 class AttrIndex;
 class NodeList;
 struct NameEntry;
@@ -60,12 +60,22 @@ public:
     bool hasAttribute(const std::string& name) const;
     bool hasAttributeNS(const std::string& namespaceURI, const std::string& localName) const;
 
+    // Links an attribute the loader made behind the last one, taking over the caller's
+    // reference. The loader's reader has refused duplicates already and events are off, so
+    // none of setAttributeNodeNS's checks, look-ups or events apply.
+    void appendLoadedAttribute(Attr* attr) noexcept;
+
     const NameEntry* getNameEntry() const noexcept { return m_name; }
     Attr* firstAttribute() const noexcept { return m_firstAttribute; }
     Attr* lastAttribute() const noexcept { return m_lastAttribute; }
     std::uint32_t attributeCount() const noexcept { return m_attributeCount; }
-    // Whether lookups by name have an index of their own, which only the destructor frees.
+    // Whether lookups by name have an index of their own, which only the destructor frees. Made
+    // by the first look-up on an element with many attributes, never by a load.
     bool hasAttributeIndex() const noexcept { return static_cast<bool>(m_index); }
+    // The slots its detached arena can keep of node, an element, in place of its destructor
+    // (see SimpleNode::droppableSlots): the element's, and its attributes' when each of them
+    // can be dropped so, from the same arena.
+    static std::size_t droppableSlotsOf(const SimpleNode* node, NodeArena*& arena) noexcept;
 
 private:
     friend class ContainerNode;
@@ -73,6 +83,10 @@ private:
     Attr* setAttributeNodeImpl(Attr* newAttr, bool byNamespace);
     void appendAttribute(Attr* attr);
     void unlinkAttribute(Attr* attr);
+    void linkAttribute(Attr* attr) noexcept;
+    // The index once the element has many attributes and someone looks one up; null while
+    // a walk of the list is as quick, or when it cannot be made.
+    AttrIndex* attributeIndex() const noexcept;
     bool ownsAttribute(const Attr* attr) const noexcept;
     // Re-registers the attribute names and then the element name in document's pool.
     void rebindNames(Document* document);
@@ -82,8 +96,26 @@ private:
     const NameEntry* m_name;
     Attr* m_firstAttribute = nullptr;  // holds a reference; each attribute holds the next
     Attr* m_lastAttribute = nullptr;   // no reference
-    // Built once an element has many attributes, so lookups by name stop walking the list.
-    std::unique_ptr<AttrIndex> m_index;
+    // Built once an element with many attributes is searched, so lookups stop walking the list.
+    mutable std::unique_ptr<AttrIndex> m_index;
 };
+
+// Inline: the release of a tree asks it of every element.
+inline std::size_t Element::droppableSlotsOf(const SimpleNode* node, NodeArena*& arena) noexcept {
+    const auto* element = static_cast<const Element*>(node);
+    if (element->hasAttributeIndex())
+        return 0;
+    std::size_t slots = ownSlot(node, arena);
+    if (slots == 0)
+        return 0;
+    for (const SimpleNode* attr = element->m_firstAttribute; attr != nullptr;
+         attr = attr->m_nextSibling) {
+        NodeArena* attrArena = nullptr;
+        if (droppableSlots(attr, attrArena) != 1 || attrArena != arena)
+            return 0;
+        ++slots;
+    }
+    return slots;
+}
 
 }  // namespace Tessel::XML

@@ -41,12 +41,16 @@ public:
     const NameEntry* slot(std::uint32_t index) const noexcept;
 
 private:
-    std::unique_ptr<NameEntry>& slotRef(std::uint32_t index);
+    NameEntry* find(std::uint32_t index) const noexcept;  // null while the slot is free
+    const NameEntry* place(std::uint32_t index, std::unique_ptr<NameEntry> entry);
 
     std::uint32_t m_capacity;
     std::uint32_t m_used = 0;
-    // Entries are made on first use, so a slot costs one pointer; a capacity too large for an
-    // array of those keeps only the filled slots, which places names exactly the same way.
+    // Entries are made on first use. The first few filled slots are kept in a short list by
+    // index, so a small document does not pay for a slot array of the whole capacity; past
+    // that, a slot costs one pointer, and a capacity too large for an array of those keeps only
+    // the filled slots. All three place names exactly the same way.
+    std::vector<std::pair<std::uint32_t, std::unique_ptr<NameEntry>>> m_fewSlots;
     std::vector<std::unique_ptr<NameEntry>> m_slots;
     std::unordered_map<std::uint32_t, std::unique_ptr<NameEntry>> m_sparseSlots;
 };

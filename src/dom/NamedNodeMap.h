@@ -22,6 +22,9 @@ public:
     virtual Node* setNamedItemNS(Node* arg) = 0;
     virtual Node* removeNamedItemNS(const std::string& namespaceURI,
                                     const std::string& localName) = 0;
+
+protected:
+    NamedNodeMap() noexcept { addHandleKind(kNamedNodeMapHandle); }
 };
 
 }  // namespace Tessel::XML

@@ -67,6 +67,9 @@ public:
     // Moves the node (and its whole subtree and attributes) to document; elements and attributes
     // re-register their names there, which throws CXMLException(0x441D) on a full name pool.
     virtual void setOwnerDocument(Document* document) = 0;
+
+protected:
+    Node() noexcept { addHandleKind(kNodeHandle); }
 };
 
 }  // namespace Tessel::XML

@@ -170,25 +170,31 @@ NodeArena::Block* NodeArena::newBlock(std::size_t size, bool& mapped) {
     return static_cast<Block*>(::operator new(size));
 }
 
-char* NodeArena::addBlock(char*& end) {
-    const std::size_t size = m_nextBlockSize;
+std::size_t NodeArena::grown(std::size_t size, bool& growNow) noexcept {
+    // Each size twice before the next: a small tree's last block is then at most a third of
+    // its memory, where doubling at every block would leave up to half unused.
+    if (size >= kLargestBlock)
+        return kMappedBlock;
+    const bool grow = growNow;
+    growNow = !growNow;
+    return grow ? 2 * size : size;
+}
+
+char* NodeArena::addBlock(char*& end, std::size_t size) {
     bool mapped = false;
     Block* block = newBlock(size, mapped);
     block->previous = m_blocks;
     block->mapped = mapped;
     block->size = static_cast<std::uint32_t>(size);
     m_blocks = block;
-    if (m_nextBlockSize < kLargestBlock)
-        m_nextBlockSize *= 2;
-    else
-        m_nextBlockSize = kMappedBlock;
     end = reinterpret_cast<char*>(block) + size;
     return reinterpret_cast<char*>(block) + kBlockHeader;
 }
 
 void* NodeArena::carve(std::size_t total) {
     // The rest of the full block is left unused: at most one node's worth per block.
-    char* start = addBlock(m_end);
+    char* start = addBlock(m_end, m_nextBlockSize);
+    m_nextBlockSize = grown(m_nextBlockSize, m_growNodeBlocks);
     m_next = start + total;
     return start;
 }
@@ -198,10 +204,15 @@ char* NodeArena::allocateBytes(std::size_t size) {
     // them, the release of the tree above all, from stepping over the text.
     const std::size_t total = (size + kGrain - 1) & ~(kGrain - 1);
     if (static_cast<std::size_t>(m_bytesEnd - m_bytesNext) < total) {
-        // Only what fits a fresh block well; the rest of the current block is given up.
-        if (total > m_nextBlockSize / 4)
+        // Only what fits a fresh block well; the rest of the current block is given up. The
+        // first blocks are small, as a small tree has little text.
+        std::size_t size = m_nextBytesBlockSize;
+        while (total > size / 4 && size < kLargestBlock)
+            size *= 2;
+        if (total > size / 4)
             return nullptr;
-        m_bytesNext = addBlock(m_bytesEnd);
+        m_bytesNext = addBlock(m_bytesEnd, size);
+        m_nextBytesBlockSize = grown(size, m_growBytesBlocks);
     }
     char* bytes = m_bytesNext;
     m_bytesNext += total;

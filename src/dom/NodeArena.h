@@ -117,11 +117,14 @@ private:
 
     ~NodeArena();
     void* carve(std::size_t total);
-    char* addBlock(char*& end);  // the first usable byte of a new block
+    char* addBlock(char*& end, std::size_t size);  // the first usable byte of a new block
+    // The size of the block after one of size; growNow alternates.
+    static std::size_t grown(std::size_t size, bool& growNow) noexcept;
 
     static constexpr std::size_t kGrain = 8;
     static constexpr std::size_t kLargest = 512;  // bigger ones go to the heap
-    static constexpr std::size_t kFirstBlock = 4096;
+    static constexpr std::size_t kFirstBlock = 2048;
+    static constexpr std::size_t kFirstBytesBlock = 1024;
     static constexpr std::size_t kLargestBlock = std::size_t{1} << 20;
     // Past kLargestBlock the blocks are mappings of this size, aligned to it, which the
     // system may back with large pages: a big tree then takes a few hundred page faults
@@ -136,6 +139,9 @@ private:
     char* m_bytesEnd = nullptr;
     Block* m_blocks = nullptr;
     std::size_t m_nextBlockSize = kFirstBlock;
+    std::size_t m_nextBytesBlockSize = kFirstBytesBlock;
+    bool m_growNodeBlocks = false;
+    bool m_growBytesBlocks = false;
     std::size_t m_live = 0;  // slots handed out and not given back
     bool m_detached = false;
 };

@@ -15,6 +15,9 @@ public:
     // Borrowed, or null past the end.
     virtual Node* item(std::uint32_t index) = 0;
     virtual std::uint32_t getLength() = 0;
+
+protected:
+    NodeList() noexcept { addHandleKind(kNodeListHandle); }
 };
 
 }  // namespace Tessel::XML

@@ -12,7 +12,9 @@ class Notation : public SimpleNode {
 public:
     Notation(Document* ownerDocument, std::string name, std::string publicId, std::string systemId)
         : SimpleNode(ownerDocument), m_name(std::move(name)), m_publicId(std::move(publicId)),
-          m_systemId(std::move(systemId)) {}
+          m_systemId(std::move(systemId)) {
+        addHandleKind(kNotationHandle);
+    }
 
     const std::string& getNodeName() const override;
     unsigned short getNodeType() const override;

@@ -11,7 +11,9 @@ namespace Tessel::XML {
 class ProcessingInstruction : public SimpleNode {
 public:
     ProcessingInstruction(Document* ownerDocument, std::string target, std::string data)
-        : SimpleNode(ownerDocument), m_target(std::move(target)), m_data(std::move(data)) {}
+        : SimpleNode(ownerDocument), m_target(std::move(target)), m_data(std::move(data)) {
+        addHandleKind(kProcessingInstructionHandle);
+    }
 
     const std::string& getNodeName() const override;  // the target
     const std::string& getNodeValue() const override;

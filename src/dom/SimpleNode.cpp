@@ -5,11 +5,14 @@
 #include <unordered_map>
 #include <vector>
 
+#include "dom/Attr.h"
 #include "dom/CXMLException.h"
+#include "dom/CharacterData.h"
 #include "dom/ChildNodeList.h"
 #include "dom/ContainerNode.h"
 #include "dom/DOMImplementation.h"
 #include "dom/Document.h"
+#include "dom/Element.h"
 #include "dom/MutationEvent.h"
 
 namespace Tessel::XML {
@@ -68,52 +71,31 @@ struct EventHolder {
 SimpleNode::~SimpleNode() {
     if (m_nextSibling != nullptr)
         m_nextSibling->release();
-    if (m_hasListeners)
+    if (hasListeners())
         dropListeners();
 }
 
 std::size_t SimpleNode::droppableSlots(const SimpleNode* node, NodeArena*& arena) noexcept {
     // When the document is gone its arena goes as a whole, so a node that holds nothing
     // outside the arena, no attribute index, listener or text of its own on the heap, needs no
-    // destructor: its memory simply stays with the arena. An element takes its attributes
-    // along when each of them could be dropped so, from the same arena.
-    if (node->countReferences() != 1 || node->m_hasListeners)
+    // destructor: its memory simply stays with the arena.
+    if (node->countReferences() != 1 || node->hasListeners())
         return 0;
-    bool holdsNothingElse = false;
-    switch (node->m_shape) {
-    case kElementShape:
-        holdsNothingElse = !static_cast<const Element*>(node)->hasAttributeIndex();
-        break;
-    case kCharacterDataShape:
-        holdsNothingElse = static_cast<const CharacterData*>(node)->holdsOnlyArenaMemory();
-        break;
-    case kAttrShape:
-        holdsNothingElse = static_cast<const Attr*>(node)->holdsOnlyArenaMemory();
-        break;
-    case kOtherShape:
-        break;
-    }
-    if (!holdsNothingElse)
-        return 0;
-    arena = NodeArena::detachedArenaOf(node);
-    if (arena == nullptr)
-        return 0;
-    std::size_t slots = 1;
-    if (node->m_shape == kElementShape) {
-        for (const SimpleNode* attr = static_cast<const Element*>(node)->firstAttribute();
-             attr != nullptr; attr = attr->m_nextSibling) {
-            NodeArena* attrArena = nullptr;
-            if (droppableSlots(attr, attrArena) != 1 || attrArena != arena)
-                return 0;
-            ++slots;
-        }
-    }
-    return slots;
+    // Tested in the order of how common the kinds are in a tree.
+    const std::uint32_t kinds = node->handleKinds();
+    if ((kinds & kElementHandle) != 0)
+        return Element::droppableSlotsOf(node, arena);
+    if ((kinds & kCharacterDataHandle) != 0)
+        return CharacterData::droppableSlotsOf(node, arena);
+    if ((kinds & kAttrHandle) != 0)
+        return Attr::droppableSlotsOf(node, arena);
+    return 0;
 }
 
 void SimpleNode::releaseUnlinked(SimpleNode* node) noexcept {
+    const ContainerNode* container = node->asContainer();
     if (node->countReferences() != 1 ||
-        (node->m_container && static_cast<ContainerNode*>(node)->firstLink() != nullptr)) {
+        (container != nullptr && container->firstLink() != nullptr)) {
         node->release();
         return;
     }
@@ -126,7 +108,7 @@ void SimpleNode::releaseUnlinked(SimpleNode* node) noexcept {
 }
 
 EventListenerList* SimpleNode::listeners() const {
-    if (!m_hasListeners)
+    if (!hasListeners())
         return nullptr;
     ListenerTable& table = listenerTable();
     const std::lock_guard<std::mutex> guard(table.lock);
@@ -145,7 +127,7 @@ EventListenerList& SimpleNode::ownListeners() {
             throw;
         }
     }
-    m_hasListeners = true;
+    m_targetFlags |= kHasListenersFlag;
     return *list;
 }
 
@@ -161,17 +143,17 @@ void SimpleNode::dropListeners() noexcept {
 }
 
 ContainerNode* SimpleNode::asContainer() noexcept {
-    return m_container ? static_cast<ContainerNode*>(this) : nullptr;
+    return isContainer() ? static_cast<ContainerNode*>(this) : nullptr;
 }
 
 const ContainerNode* SimpleNode::asContainer() const noexcept {
-    return m_container ? static_cast<const ContainerNode*>(this) : nullptr;
+    return isContainer() ? static_cast<const ContainerNode*>(this) : nullptr;
 }
 
 Document* SimpleNode::governingDocument() const noexcept {
     if (m_ownerDocument != nullptr)
         return m_ownerDocument;
-    if (m_container && getNodeType() == DOCUMENT_NODE)
+    if (isContainer() && getNodeType() == DOCUMENT_NODE)
         return static_cast<Document*>(const_cast<SimpleNode*>(this));
     return nullptr;
 }
@@ -235,13 +217,13 @@ bool SimpleNode::dispatchEvent(Event* event) {
             path.push_back(a);
         for (auto it = path.rbegin(); it != path.rend(); ++it) {
             SimpleNode* ancestor = *it;
-            if (event->m_stopped || !ancestor->m_hasListeners)
+            if (event->m_stopped || !ancestor->hasListeners())
                 continue;
             event->m_currentTarget = ancestor;
             callListeners(ancestor->listeners(), event, Phase::Capture);
         }
     }
-    if (!event->m_stopped && m_hasListeners) {
+    if (!event->m_stopped && hasListeners()) {
         event->m_eventPhase = AT_TARGET;
         event->m_currentTarget = this;
         callListeners(listeners(), event, Phase::Target);
@@ -341,7 +323,7 @@ void SimpleNode::setOwnerDocument(Document* document) { setOwnerLink(document); 
 
 void SimpleNode::setOwnerLink(Document* document) noexcept {
     m_ownerDocument = document;
-    if (m_hasListeners && document != nullptr)
+    if (hasListeners() && document != nullptr)
         document->noteListeners(listeners()->size());
 }
 

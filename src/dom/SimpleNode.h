@@ -66,12 +66,13 @@ public:
     SimpleNode* nextLink() const noexcept { return m_nextSibling; }
     SimpleNode* previousLink() const noexcept { return m_previousSibling; }
     Document* ownerLink() const noexcept { return m_ownerDocument; }
-    bool hasListeners() const noexcept { return m_hasListeners; }
+    bool hasListeners() const noexcept { return (m_targetFlags & kHasListenersFlag) != 0; }
     // This node as a container, or null for a leaf; no virtual call.
     ContainerNode* asContainer() noexcept;
     const ContainerNode* asContainer() const noexcept;
     // The document whose suspension count and change count govern this node: the owner
-    // document, or the node itself when it is a document.
+    // document, or the node itself when it is a document (its kind asked through getNodeType;
+    // its owner link stays null, since getOwnerDocument reads it and a document has no owner).
     Document* governingDocument() const noexcept;
     // Whether mutation events fire for changes of this node now.
     bool eventsOn() const noexcept;
@@ -80,7 +81,10 @@ public:
 
 protected:
     explicit SimpleNode(Document* ownerDocument, bool container = false) noexcept
-        : m_container(container), m_ownerDocument(ownerDocument) {}
+        : m_ownerDocument(ownerDocument) {
+        if (container)
+            addHandleKind(kContainerHandle);
+    }
 
     // Sets only this node's document; the subtree walk lives in ContainerNode.
     void setOwnerLink(Document* document) noexcept;
@@ -97,7 +101,6 @@ private:
     friend class ContainerNode;
     friend class Element;
 
-    // This node's listener list, or null when it never had one.
     // Releases a node just taken out of its parent's or element's list. A last reference to a
     // node without children is dropped at once, while the node is still in the cache; the
     // others go through the release loop, which keeps the stack flat.
@@ -106,25 +109,40 @@ private:
     // to it as they are, unreleased and with their links as they were, once node's last
     // reference goes (0: node needs its destructor). arena is set to that arena. Children are
     // not looked at: whoever drops node deals with them.
+    // The checks shared by every kind (the last reference, no listeners) are made here; what
+    // the node holds, its kind tells.
     static std::size_t droppableSlots(const SimpleNode* node, NodeArena*& arena) noexcept;
+    // This node's listener list, or null when it never had one.
     EventListenerList* listeners() const;
     // The list, made on first use.
     EventListenerList& ownListeners();
     void dropListeners() noexcept;
 
-    // First, so that they fill the padding behind the reference count.
-    bool m_container;
     // Whether a listener list was ever made for this node. The lists are kept beside the nodes
     // (few nodes have one), so no node spends a word on a pointer to one.
-    bool m_hasListeners = false;
+    static constexpr std::uint8_t kHasListenersFlag = 1;
+    bool isContainer() const noexcept { return (handleKinds() & kContainerHandle) != 0; }
 
 protected:
     // For character data: whether the data is still the copy the builder put into the
-    // document's arena. Kept here, where the padding has room for it.
-    mutable bool m_textInArena = false;
-    // Which of the kinds that releaseUnlinked can drop without their destructor this is.
-    enum Shape : std::uint8_t { kOtherShape, kElementShape, kCharacterDataShape, kAttrShape };
-    Shape m_shape = kOtherShape;
+    // document's arena.
+    static constexpr std::uint8_t kTextInArenaFlag = 2;
+    bool textInArena() const noexcept { return (m_targetFlags & kTextInArenaFlag) != 0; }
+    void setTextInArena(bool inArena) const noexcept {
+        m_targetFlags = static_cast<std::uint8_t>(inArena ? m_targetFlags | kTextInArenaFlag
+                                                           : m_targetFlags & ~kTextInArenaFlag);
+    }
+    // Which kinds releaseUnlinked can drop without their destructor is told by the handle's
+    // kind bits; each such kind answers through its own static droppableSlotsOf. A virtual
+    // cannot do it: the Node slots end at 29, and every kind gives slot 30 on to its own
+    // interface.
+
+    // The last step of a kind's droppableSlotsOf once it holds nothing outside the arena: the
+    // one slot of node, when its arena is detached (arena is set to it), else 0.
+    static std::size_t ownSlot(const SimpleNode* node, NodeArena*& arena) noexcept {
+        arena = NodeArena::detachedArenaOf(node);
+        return arena != nullptr ? 1 : 0;
+    }
 
 private:
     ContainerNode* m_parentNode = nullptr;  // for an attribute: its owner element

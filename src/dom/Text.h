@@ -8,8 +8,12 @@ namespace Tessel::XML {
 class Text : public CharacterData {
 public:
     Text(Document* ownerDocument, std::string data)
-        : CharacterData(ownerDocument, std::move(data)) {}
-    Text(Document* ownerDocument, ArenaText data) noexcept : CharacterData(ownerDocument, data) {}
+        : CharacterData(ownerDocument, std::move(data)) {
+        addHandleKind(kTextHandle);
+    }
+    Text(Document* ownerDocument, ArenaText data) noexcept : CharacterData(ownerDocument, data) {
+        addHandleKind(kTextHandle);
+    }
 
     const std::string& getNodeName() const override;  // "#text"
     unsigned short getNodeType() const override;

@@ -3,9 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <typeinfo>
 
-#include "sax/CAttributeListImp.h"
 #include "sax/CLocator.h"
 
 namespace Tessel::XML {
@@ -81,30 +79,7 @@ void CProcessor::endDocument() {
         table().endDocument(self());
 }
 
-void CProcessor::startElement(const std::string& name, const CAttributeList& attributes) {
-    if (table().startElement != nullptr)
-        table().startElement(self(), name.c_str());
-    if (table().attribute == nullptr)
-        return;
-    const int count = attributes.getLength();
-    // The parser's own list lends its strings; any other is read through copies.
-    if (typeid(attributes) == typeid(CAttributeListImp)) {
-        const auto& list = static_cast<const CAttributeListImp&>(attributes);
-        for (int i = 0; i < count; ++i)
-            table().attribute(self(), list.nameAt(i).c_str(), list.typeAt(i).c_str(),
-                              list.valueAt(i).c_str());
-        return;
-    }
-    for (int i = 0; i < count; ++i) {
-        const std::string attrName = attributes.getName(i);
-        const std::string type = attributes.getType(i);
-        const std::string value = attributes.getValue(i);
-        table().attribute(self(), attrName.c_str(), type.c_str(), value.c_str());
-    }
-}
-
 void CProcessor::startTag(const char* name, const char** attributes) {
-    // The same calls as startElement with the parser's own list, minus the copies.
     if (table().startElement != nullptr)
         table().startElement(self(), name);
     if (attributes[0] == nullptr || table().attribute == nullptr)
@@ -131,16 +106,6 @@ void CProcessor::startNamespace(const char* prefix, const char* uri) {
 void CProcessor::endNamespace(const char* prefix) {
     if (table().endPrefixMapping != nullptr)
         table().endPrefixMapping(self(), orEmpty(prefix));
-}
-
-void CProcessor::endElement(const std::string& name) {
-    if (table().endElement != nullptr)
-        table().endElement(self(), name.c_str());
-}
-
-void CProcessor::characters(const char* ch, int start, int length) {
-    if (table().characters != nullptr)
-        table().characters(self(), run(ch, start, length));
 }
 
 void CProcessor::ignorableWhitespace(const char* ch, int start, int length) {
@@ -202,16 +167,6 @@ void CProcessor::endCDATA() {
 void CProcessor::comment(const char* ch, int start, int length) {
     if (table().comment != nullptr)
         table().comment(self(), run(ch, start, length));
-}
-
-void CProcessor::startPrefixMapping(const std::string& prefix, const std::string& uri) {
-    if (table().startPrefixMapping != nullptr)
-        table().startPrefixMapping(self(), prefix.c_str(), uri.c_str());
-}
-
-void CProcessor::endPrefixMapping(const std::string& prefix) {
-    if (table().endPrefixMapping != nullptr)
-        table().endPrefixMapping(self(), prefix.c_str());
 }
 
 }  // namespace Tessel::XML

@@ -5,9 +5,10 @@
 #include <memory>
 #include <string>
 
-#include "sax/CHandlerBase.h"
+#include "sax/CDTDHandler.h"
+#include "sax/CEntityResolver.h"
+#include "sax/CErrorHandler.h"
 #include "sax/CLexicalHandler.h"
-#include "sax/CNamespaceHandler.h"
 #include "sax/CSAXParserBase.h"
 #include "tesselxml.h"
 
@@ -15,12 +16,15 @@ namespace Tessel::XML {
 
 // The bridge from the SAX1 parser to the host's callback table: every handler operation
 // becomes one call of one table entry, with NUL-terminated UTF-8 texts that live only during
-// that call. The callback object belongs to the host and is not owned here. Installed as the
-// parser's expat content handler too, it hands tags, attributes and namespace declarations on in
-// expat's own texts, which are NUL-terminated already, so nothing is copied for them.
-class CProcessor : public CHandlerBase,
+// that call. The callback object belongs to the host and is not owned here. It takes the tags,
+// attributes, character data and namespace declarations as the parser's expat content handler,
+// in expat's own texts, which are NUL-terminated already, so nothing is copied for them; the
+// document handler's element and character events, which that handler replaces, never come.
+class CProcessor : public CEntityResolver,
+                   public CDTDHandler,
+                   public CDocumentEventsHandler,
+                   public CErrorHandler,
                    public CLexicalHandler,
-                   public CNamespaceHandler,
                    public CExpatContentHandler {
 public:
     // callbacks must stay valid while a parse runs; an entry left null is skipped.
@@ -37,9 +41,6 @@ public:
     void setDocumentLocator(CLocator* locator) override;
     void startDocument() override;
     void endDocument() override;
-    void startElement(const std::string& name, const CAttributeList& attributes) override;
-    void endElement(const std::string& name) override;
-    void characters(const char* ch, int start, int length) override;
     void ignorableWhitespace(const char* ch, int start, int length) override;
     void processingInstruction(const std::string& target, const std::string& data) override;
 
@@ -55,9 +56,6 @@ public:
     void startCDATA() override;
     void endCDATA() override;
     void comment(const char* ch, int start, int length) override;
-
-    void startPrefixMapping(const std::string& prefix, const std::string& uri) override;
-    void endPrefixMapping(const std::string& prefix) override;
 
     void startTag(const char* name, const char** attributes) override;
     void endTag(const char* name) override;

@@ -1,18 +1,26 @@
 // export/DOMWriter.cpp
 #include "export/DOMWriter.h"
 
+#include <algorithm>
+#include <climits>
 #include <fstream>
 #include <mutex>
 #include <ostream>
 #include <streambuf>
+#include <string_view>
 #include <unordered_set>
+#include <vector>
 
-#include "builder/CSAXDOMParser.h"
+#include "builder/TreeWalk.h"
+#include "dom/Attr.h"
 #include "dom/CXMLException.h"
+#include "dom/CharacterData.h"
 #include "dom/Document.h"
 #include "dom/DocumentType.h"
-#include "sax/SAXIdentifiers.h"
+#include "dom/Element.h"
+#include "dom/NamePool.h"
 #include "writer/CXMLWriter2.h"
+#include "writer/Transcoders.h"
 
 namespace Tessel::XML {
 
@@ -53,9 +61,123 @@ protected:
     }
 };
 
+// An element's attributes as the writer reads them: straight from the attribute nodes.
+class AttributeNodes final : public CXMLWriter2::AttributeList {
+public:
+    explicit AttributeNodes(const std::vector<const Attr*>& nodes) : m_nodes(nodes) {}
+    int count() const override { return static_cast<int>(m_nodes.size()); }
+    const std::string& uri(int index) const override { return name(index).namespaceURI; }
+    const std::string& localName(int index) const override { return name(index).localName; }
+    const std::string& qName(int index) const override { return name(index).qualifiedName; }
+    const std::string& value(int index) const override {
+        return m_nodes[static_cast<std::size_t>(index)]->getNodeValue();
+    }
+
+private:
+    const NameEntry& name(int index) const {
+        return *m_nodes[static_cast<std::size_t>(index)]->getNameEntry();
+    }
+    const std::vector<const Attr*>& m_nodes;
+};
+
+// Text, CDATA and comment data read in place: text still kept in the document's arena would
+// have to be copied into a string first.
+std::string_view textOf(const Node* node) {
+    return static_cast<const CharacterData*>(node)->dataView();
+}
+
+// A run goes out in one call; only text beyond the range of int is cut into several.
+template <typename Deliver>
+void deliverText(std::string_view text, Deliver&& deliver) {
+    const char* data = text.data();
+    std::size_t left = text.size();
+    do {
+        const int length = static_cast<int>(std::min<std::size_t>(left, INT_MAX));
+        deliver(data, length);
+        data += length;
+        left -= static_cast<std::size_t>(length);
+    } while (left > 0);
+}
+
+// Writes the subtree rooted at node: elements with their attributes, text, CDATA sections,
+// processing instructions and comments; a document also opens and closes the document.
+// Attributes, entity references, document types and notations write nothing of their own.
+// Names are read from each element's name entry, which outlives the write.
+void writeTree(CXMLWriter2& writer, Node* node) {
+    std::vector<const Attr*> attributeNodes;  // of the element being written, for its capacity
+    const AttributeNodes attributes(attributeNodes);
+    const auto enter = [&](Node* n) {
+        const unsigned short type = n->getNodeType();
+        if (type == ELEMENT_NODE) {
+            // Only elements are of the element kind; their attributes are chained in order.
+            const Element* element = static_cast<const Element*>(n);
+            const NameEntry* name = element->getNameEntry();
+            const bool empty = element->firstLink() == nullptr;
+            if (element->firstAttribute() == nullptr) {
+                if (empty)
+                    writer.emptyElementInPlace(name->namespaceURI, name->localName,
+                                               name->qualifiedName);
+                else
+                    writer.startElementInPlace(name->namespaceURI, name->localName,
+                                               name->qualifiedName);
+                return !empty;
+            }
+            attributeNodes.clear();
+            for (const Attr* attribute = element->firstAttribute(); attribute != nullptr;
+                 attribute = static_cast<const Attr*>(attribute->nextLink()))
+                attributeNodes.push_back(attribute);
+            if (empty)
+                writer.emptyElementInPlace(name->namespaceURI, name->localName,
+                                           name->qualifiedName, attributes);
+            else
+                writer.startElementInPlace(name->namespaceURI, name->localName,
+                                           name->qualifiedName, attributes);
+            return !empty;
+        }
+        switch (type) {
+        case TEXT_NODE:
+            deliverText(textOf(n), [&](const char* data, int length) {
+                writer.characters(data, 0, length);
+            });
+            return false;
+        case CDATA_SECTION_NODE:
+            writer.startCDATA();
+            deliverText(textOf(n), [&](const char* data, int length) {
+                writer.characters(data, 0, length);
+            });
+            writer.endCDATA();
+            return false;
+        case PROCESSING_INSTRUCTION_NODE:
+            writer.processingInstruction(n->getNodeName(), n->getNodeValue());
+            return false;
+        case COMMENT_NODE: {
+            const std::string_view text = textOf(n);
+            writer.comment(text.data(), 0, static_cast<int>(text.size()));
+            return false;
+        }
+        case DOCUMENT_NODE:
+            writer.startDocument();
+            return true;
+        case DOCUMENT_FRAGMENT_NODE:
+            return true;
+        default:
+            return false;
+        }
+    };
+    const auto leave = [&](Node* n) {
+        if (n->getNodeType() == ELEMENT_NODE) {
+            const NameEntry* name = static_cast<const Element*>(n)->getNameEntry();
+            writer.endElement(name->namespaceURI, name->localName, name->qualifiedName);
+        } else if (n->getNodeType() == DOCUMENT_NODE) {
+            writer.endDocument();
+        }
+    };
+    walkTree(node, enter, leave);
+}
+
 }  // namespace
 
-DOMWriter::DOMWriter() {
+DOMWriter::DOMWriter() : HandleTarget(kWriterHandle) {
     WriterRegistry& registry = liveWriters();
     const std::lock_guard<std::mutex> guard(registry.lock);
     registry.writers.insert(this);
@@ -87,9 +209,8 @@ void DOMWriter::setEncoding(const std::string& name, bool treeIsISO88591) {
 }
 
 void DOMWriter::write(std::ostream& output, Node* node) const {
-    CSAXDOMParser source;
-    CXMLWriter2 writer(output, m_encoding, (m_format & kNoDeclaration) == 0, m_encoding == "UTF-16",
-                       m_treeIsISO88591);
+    CXMLWriter2 writer(output, m_encoding, (m_format & kNoDeclaration) == 0,
+                       outputEncodingOf(m_encoding) == OutputEncoding::UTF16, m_treeIsISO88591);
     writer.setIndent((m_format & kIndent) != 0);
     if (m_newLine == "CR")
         writer.setNewLine(CXMLWriter2::NEWLINE_CR);
@@ -98,17 +219,15 @@ void DOMWriter::write(std::ostream& output, Node* node) const {
     else if (m_newLine == "CR-LF")
         writer.setNewLine(CXMLWriter2::NEWLINE_CRLF);
 
-    source.setContentHandler(&writer);
-    source.setProperty(SAXIdentifiers::kLexicalHandler,
-                       static_cast<void*>(static_cast<CLexicalHandler*>(&writer)));
     if (node != nullptr && node->getNodeType() == DOCUMENT_NODE) {
         const DocumentType* doctype = static_cast<Document*>(node)->getDoctype();
         if (doctype != nullptr)
             writer.setDoctype(doctype->getName(), doctype->getSystemId());
-        source.parseNode(node);
+        writeTree(writer, node);
     } else {
         writer.StartFragment();
-        source.parseNode(node);
+        if (node != nullptr)
+            writeTree(writer, node);
         writer.EndFragment();
     }
     writer.flush();

@@ -5,6 +5,8 @@
 #include <ostream>
 #include <string>
 
+#include "dom/HandleTarget.h"
+
 namespace Tessel::XML {
 
 class Node;
@@ -12,12 +14,12 @@ class Node;
 // The writer settings object the host keeps between writes. Each write makes its own event
 // source and XML writer, so nothing but these settings outlives a write. Not a DOMObject: it has
 // no reference count and is destroyed by its owner.
-class DOMWriter {
+class DOMWriter : public HandleTarget {
 public:
     DOMWriter();
     DOMWriter(const DOMWriter&) = delete;
     DOMWriter& operator=(const DOMWriter&) = delete;
-    ~DOMWriter();
+    ~DOMWriter() override;
 
     // Whether pointer is a writer that is still alive; handles are checked against it before use.
     static bool isLive(const void* pointer) noexcept;
@@ -27,8 +29,9 @@ public:
     // One of "", "CR", "LF", "CR-LF" (empty: the writer's default, CR LF). Throws
     // DOMException(SYNTAX_ERR) for any other name and keeps the old one.
     void setNewLine(const std::string& name);
-    // Written into the declaration; "UTF-8", "UTF-16" and "ISO-8859-1" also choose the output
-    // transcoder. The ISO-8859-1 flag keeps its value.
+    // Written into the declaration; "UTF-8", "UTF-16" and "ISO-8859-1", in any case, also choose
+    // the output encoding, the empty name writes UTF-8 and any other name ASCII alone. The
+    // ISO-8859-1 flag keeps its value.
     void setEncoding(const std::string& name) { m_encoding = name; }
     void setEncoding(const std::string& name, bool treeIsISO88591);
 
@@ -43,8 +46,6 @@ public:
     void writeToFile(const std::string& fileName, Node* node) const;
 
 private:
-    // First: a writer's first word points into its own data, never at a table of virtual
-    // functions, which the handle checks rely on.
     std::string m_encoding;
     std::uint16_t m_format = 1;
     std::string m_newLine;

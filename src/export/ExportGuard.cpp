@@ -6,10 +6,6 @@
 
 namespace Tessel::XML::exports {
 
-bool isWriterOrImplementation(const void* handle) {
-    return DOMWriter::isLive(handle) || DOMImplementation::isLive(handle);
-}
-
 DOMImplementation* asImplementation(void* handle) {
     if (handle == nullptr || !DOMImplementation::isLive(handle))
         throw std::invalid_argument("not a live implementation");

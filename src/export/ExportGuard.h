@@ -1,12 +1,22 @@
 // export/ExportGuard.h
 #pragma once
 
-#include <atomic>
-#include <cstring>
+#include <cassert>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
+#include "dom/Attr.h"
+#include "dom/CharacterData.h"
 #include "dom/DOMObject.h"
+#include "dom/Document.h"
+#include "dom/DocumentType.h"
+#include "dom/Element.h"
+#include "dom/NamedNodeMap.h"
+#include "dom/NodeList.h"
+#include "dom/Notation.h"
+#include "dom/ProcessingInstruction.h"
+#include "dom/Text.h"
 #include "tesselxml.h"
 
 namespace Tessel::XML {
@@ -42,40 +52,59 @@ inline std::string copyText(const char* text) {
     return std::string(text);
 }
 
-// Writers and implementations are no DOMObjects; they are known by address from the registries
-// the library keeps of the live ones, so they can be refused before any cast reads them. May
-// throw: the first look-up makes the shared implementation.
-bool isWriterOrImplementation(const void* handle);
-
-// The table pointer of the last object that cast to T at its own address. A live writer starts
-// with a pointer into its own data, a live implementation with its own table, so neither can
-// match: a handle that does is such an object, and walks skip the registries and the cast.
+// The kind bit of each class the exports take; 0 for the others, which are told by a cast.
 template <typename T>
-std::atomic<const void*>& knownKind() noexcept {
-    static std::atomic<const void*> kind{nullptr};
-    return kind;
-}
+inline constexpr std::uint32_t kHandleKindOf = 0;
+template <>
+inline constexpr std::uint32_t kHandleKindOf<DOMObject> = kObjectHandle;
+template <>
+inline constexpr std::uint32_t kHandleKindOf<Node> = kNodeHandle;
+template <>
+inline constexpr std::uint32_t kHandleKindOf<CharacterData> = kCharacterDataHandle;
+template <>
+inline constexpr std::uint32_t kHandleKindOf<Text> = kTextHandle;
+template <>
+inline constexpr std::uint32_t kHandleKindOf<Attr> = kAttrHandle;
+template <>
+inline constexpr std::uint32_t kHandleKindOf<Element> = kElementHandle;
+template <>
+inline constexpr std::uint32_t kHandleKindOf<Document> = kDocumentHandle;
+template <>
+inline constexpr std::uint32_t kHandleKindOf<DocumentType> = kDocumentTypeHandle;
+template <>
+inline constexpr std::uint32_t kHandleKindOf<Notation> = kNotationHandle;
+template <>
+inline constexpr std::uint32_t kHandleKindOf<ProcessingInstruction> =
+    kProcessingInstructionHandle;
+template <>
+inline constexpr std::uint32_t kHandleKindOf<NodeList> = kNodeListHandle;
+template <>
+inline constexpr std::uint32_t kHandleKindOf<NamedNodeMap> = kNamedNodeMapHandle;
 
-// Handles are made from DOMObject*, the first base of a single-inheritance chain. A handle of
-// another kind (a text node where an element is expected, a writer where a node is) must give the
-// failure value, never a crash: writers and implementations are recognised first, then the kind
-// is checked.
+// A handle the host gives back is a live object the library made: an object-model object, a
+// writer or an implementation (stale and foreign addresses are checked only where a writer or
+// an implementation is taken). Each carries its kinds, so the check reads them from the object:
+// no registry, no lock and, for the classes above, no cast. Another kind than T, a writer where
+// a node is expected included, gives the failure value.
 template <typename T>
 T* asObject(void* handle) {
-    const void* table = nullptr;
-    if (handle != nullptr) {
-        std::memcpy(&table, handle, sizeof table);
-        if (table != nullptr && table == knownKind<T>().load(std::memory_order_relaxed))
-            return reinterpret_cast<T*>(handle);
-    }
-    if (handle == nullptr || isWriterOrImplementation(handle))
+    if (handle == nullptr)
         throw std::invalid_argument("not an object-model handle");
-    T* object = dynamic_cast<T*>(static_cast<DOMObject*>(handle));
-    if (object == nullptr)
-        throw std::invalid_argument("handle of another kind");
-    if (static_cast<void*>(object) == handle)
-        knownKind<T>().store(table, std::memory_order_relaxed);
-    return object;
+    const std::uint32_t kinds = static_cast<const HandleTarget*>(handle)->handleKinds();
+    if ((kinds & kObjectHandle) == 0)
+        throw std::invalid_argument("not an object-model handle");
+    DOMObject* object = static_cast<DOMObject*>(static_cast<HandleTarget*>(handle));
+    if constexpr (kHandleKindOf<T> != 0) {
+        if ((kinds & kHandleKindOf<T>) == 0)
+            throw std::invalid_argument("handle of another kind");
+        assert(dynamic_cast<T*>(object) == static_cast<T*>(object));  // a class kept its bit
+        return static_cast<T*>(object);
+    } else {
+        T* typed = dynamic_cast<T*>(object);
+        if (typed == nullptr)
+            throw std::invalid_argument("handle of another kind");
+        return typed;
+    }
 }
 
 // The same for an optional handle: null stays null.

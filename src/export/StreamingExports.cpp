@@ -1,5 +1,6 @@
 // export/StreamingExports.cpp: a file or a text streamed through the host's callback table.
-#include <sstream>
+#include <cstring>
+#include <stdexcept>
 
 #include "export/CProcessor.h"
 #include "export/ExportGuard.h"
@@ -34,8 +35,7 @@ unsigned char stream(const CSAXCallbacks* host, Input&& input) {
     parser.setDocumentHandler(&processor);
     parser.setErrorHandler(&processor);
     parser.setLexicalHandler(&processor);
-    parser.setNamespaceHandler(&processor);
-    parser.getParserBase().setExpatContentHandler(&processor);
+    parser.setExpatContentHandler(&processor);
     parser.setFeature(SAXIdentifiers::kNamespaces, true);
     input(parser);
     return flag(true);
@@ -52,9 +52,10 @@ TESSEL_API unsigned char TESSEL_CALL XMLFileToSAX(const char* fileName, void* ca
 
 TESSEL_API unsigned char TESSEL_CALL XMLStringToSAX(const char* xmlText, void* callbacks) {
     return guarded<unsigned char>(0, [&] {
-        // A copy: the host's callbacks run during the parse and may change or free the text.
-        const std::string copy = copyText(xmlText);
-        MemoryStream text(copy.data(), copy.size());
+        // Read where it lies, a chunk at a time as the parser asks for it.
+        if (xmlText == nullptr)
+            throw std::invalid_argument("null text");
+        MemoryStream text(xmlText, std::strlen(xmlText));
         CInputSource source(&text);
         return stream(callbackObject(callbacks), [&](CSAXParser& parser) { parser.parse(source); });
     });

@@ -55,15 +55,17 @@ std::string CAttributesImpl::getType(int index) const { return m_records[index].
 
 std::string CAttributesImpl::getValue(const std::string& uri, const std::string& localName) const {
     const int i = findName(uri, localName);
-    return i < 0 ? std::string() : m_records[i].value;
+    return i < 0 ? std::string() : std::string(valueOf(m_records[i]));
 }
 
 std::string CAttributesImpl::getValue(const std::string& qName) const {
     const int i = findQName(qName);
-    return i < 0 ? std::string() : m_records[i].value;
+    return i < 0 ? std::string() : std::string(valueOf(m_records[i]));
 }
 
-std::string CAttributesImpl::getValue(int index) const { return m_records[index].value; }
+std::string CAttributesImpl::getValue(int index) const {
+    return std::string(valueOf(m_records[index]));
+}
 
 std::string CAttributesImpl::getURI(int index) const { return m_records[index].uri; }
 
@@ -84,6 +86,7 @@ void CAttributesImpl::appendAttribute(std::string_view uri, std::string_view loc
     assignText(record.type, type);
     record.specified = specified;
     record.key = 0;
+    record.borrowed = nullptr;
     ++m_length;
 }
 
@@ -98,7 +101,8 @@ void CAttributesImpl::appendNamedAttribute(std::uint64_t key, std::string_view u
         assignText(record.type, kCDATA);
         record.key = key;
     }
-    assignText(record.value, value);
+    record.borrowed = value.data();
+    record.borrowedLength = value.size();
     record.specified = specified;
     ++m_length;
 }

@@ -28,6 +28,7 @@ public:
     std::string getValue(const std::string& qName) const override;
     std::string getValue(int index) const override;
     std::string getURI(int index) const override;
+    const CAttributesImpl* records() const noexcept override { return this; }
 
     void addAttribute(const std::string& uri, const std::string& localName,
                       const std::string& qName, const std::string& type, const std::string& value,
@@ -36,7 +37,7 @@ public:
                       const std::string& qName, const std::string& type,
                       const std::string& value);  // specified
     // False for an attribute defaulted from an attribute-list declaration. Not part of
-    // CAttributes: reach it with dynamic_cast<const CAttributesImpl*>.
+    // CAttributes: reach it through records().
     bool isSpecified(int index) const;
 
     // Empties the list but keeps the records' storage, so a parser that refills one list per
@@ -49,7 +50,9 @@ public:
     void appendAttribute(std::string_view uri, std::string_view localName, std::string_view qName,
                          std::string_view type, std::string_view value, bool specified);
     // Like appendAttribute for a CDATA attribute whose name triple has a reader's key (not 0):
-    // a record that held the same key keeps its name strings.
+    // a record that held the same key keeps its name strings. The value is borrowed, not
+    // copied: it must stay as it is until the list is cleared, as expat's texts do for the
+    // start tag that the list is handed on with.
     void appendNamedAttribute(std::uint64_t key, std::string_view uri, std::string_view localName,
                               std::string_view qName, std::string_view value, bool specified);
     // The reader's key of the element's name triple and of each attribute's; 0 when unknown.
@@ -63,7 +66,7 @@ public:
     const std::string& uriAt(int index) const { return m_records[index].uri; }
     const std::string& localNameAt(int index) const { return m_records[index].localName; }
     const std::string& qNameAt(int index) const { return m_records[index].qName; }
-    const std::string& valueAt(int index) const { return m_records[index].value; }
+    std::string_view valueAt(int index) const { return valueOf(m_records[index]); }
 
 private:
     struct Record {
@@ -74,7 +77,13 @@ private:
         std::string type;
         bool specified;
         std::uint64_t key = 0;
+        const char* borrowed = nullptr;  // the value when it is not held in value
+        std::size_t borrowedLength = 0;
     };
+    static std::string_view valueOf(const Record& record) noexcept {
+        return record.borrowed != nullptr ? std::string_view(record.borrowed, record.borrowedLength)
+                                          : std::string_view(record.value);
+    }
 
     // The record after the last, storage kept from earlier use when there is some.
     Record& nextRecord() {

@@ -4,30 +4,65 @@
 #include <sys/stat.h>
 
 #include <memory>
+#include <optional>
 
 #include "sax/CInputSource.h"
+#include "sax/EntityPolicy.h"
+#include "sax/MemoryStreamBuf.h"
 
 namespace Tessel::XML {
 
+namespace {
+
+// The bytes of an entity file as the load keeps them, read in place; they stay alive as long
+// as the stream, also when the load has ended.
+class KeptEntityStream : public std::istream {
+public:
+    explicit KeptEntityStream(std::shared_ptr<const std::string> bytes)
+        : std::istream(nullptr), m_buffer(std::move(bytes)) {
+        rdbuf(&m_buffer);
+    }
+
+private:
+    class Buffer : public MemoryStreamBuf {
+    public:
+        explicit Buffer(std::shared_ptr<const std::string> bytes) : m_bytes(std::move(bytes)) {
+            char* begin = const_cast<char*>(m_bytes->data());  // a get area is only read
+            setg(begin, begin, begin + m_bytes->size());
+        }
+        std::size_t take(const char*& data, std::size_t max) override {
+            const auto left = static_cast<std::size_t>(egptr() - gptr());
+            const std::size_t length = left < max ? left : max;
+            data = gptr();
+            gbump(static_cast<int>(length));
+            return length;
+        }
+
+    private:
+        std::shared_ptr<const std::string> m_bytes;
+    };
+    Buffer m_buffer;
+};
+
+}  // namespace
+
 CInputSource* CEntityResolverImp::resolveEntity(const std::string* publicId,
                                                 const std::string& systemId) {
+    // During a parse the document's load decides and keeps the bytes; asked outside one, the
+    // resolver stands for a document without a folder.
+    std::optional<EntityLoad> own;
+    EntityLoad* load = EntityLoad::current();
+    if (load == nullptr)
+        load = &own.emplace(entityPolicyFromEnvironment(), std::string());
+    std::shared_ptr<const std::string> bytes = load->read(systemId);
+    // Refused or not readable: no source; the parser decides what that means.
+    if (!bytes)
+        return nullptr;
     auto source = std::make_unique<CInputSource>();
     source->setSystemId(systemId);
     if (publicId != nullptr)
         source->setPublicId(*publicId);
-#ifndef _WIN32
-    // An entity is read to its end, errors and all: a device or a pipe named by the document
-    // (/dev/zero, /dev/stdin) would keep the parse reading for ever, and opening a named pipe
-    // waits for a writer, so only a regular file is opened at all.
-    struct stat info;
-    if (::stat(systemId.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
-        return nullptr;
-#endif
-    auto stream = std::make_unique<std::ifstream>();
-    // A file that cannot be opened is no source; the parser decides what that means.
-    if (!openFile(*stream, systemId))
-        return nullptr;
-    source->setByteStream(stream.release());
+    source->setByteStream(new KeptEntityStream(std::move(bytes)));
     return source.release();
 }
 

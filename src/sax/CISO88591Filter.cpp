@@ -2,46 +2,19 @@
 #include "sax/CISO88591Filter.h"
 
 #include "sax/CAttributesImpl.h"
+#include "sax/UTF8Decoder.h"
 
 namespace Tessel::XML {
 
 std::string CISO88591Filter::toISO88591(const char* text, std::size_t length) {
     std::string out;
     out.reserve(length);
-    unsigned long value = 0;
-    int expected = 0;
+    // Lenient: a character of any form is taken by its value; dropped bytes give nothing.
+    UTF8Decoder decoder;
+    std::uint32_t character;
     for (std::size_t i = 0; i < length; ++i) {
-        const unsigned char byte = static_cast<unsigned char>(text[i]);
-        if (byte < 0x80) {
-            out.push_back(static_cast<char>(byte));
-            value = 0;
-            expected = 0;
-        } else if ((byte & 0xFC) == 0xFC) {
-            value = byte & 0x01;
-            expected = 5;
-        } else if ((byte & 0xF8) == 0xF8) {
-            value = byte & 0x03;
-            expected = 4;
-        } else if ((byte & 0xF0) == 0xF0) {
-            value = byte & 0x07;
-            expected = 3;
-        } else if ((byte & 0xE0) == 0xE0) {
-            value = byte & 0x0F;
-            expected = 2;
-        } else if ((byte & 0xC0) == 0xC0) {
-            value = byte & 0x1F;
-            expected = 1;
-        } else {
-            // A continuation byte. One that arrives with no character open drives the count
-            // below zero, so it and its followers produce nothing until the next lead or ASCII
-            // byte; the value is masked so the stray bytes cannot overflow it.
-            value = ((value << 6) | (byte & 0x3F)) & 0x7FFFFFFFUL;
-            --expected;
-            if (expected == 0)
-                out.push_back(value <= 0xFF ? static_cast<char>(value) : 'X');
-            else if (expected < 0)
-                expected = -1;
-        }
+        if (decoder.decode(static_cast<std::uint8_t>(text[i]), character))
+            out.push_back(character <= 0xFF ? static_cast<char>(character) : 'X');
     }
     return out;
 }

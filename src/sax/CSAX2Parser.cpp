@@ -7,6 +7,7 @@
 #include "sax/CISO88591Filter.h"
 #include "sax/CInputSource.h"
 #include "sax/CSAX2ParserNSP.h"
+#include "sax/SAXFeatures.h"
 #include "sax/SAXIdentifiers.h"
 
 namespace Tessel::XML {
@@ -34,37 +35,10 @@ CContentHandler* CSAX2Parser::getContentHandler() { return m_contentHandler; }
 CErrorHandler* CSAX2Parser::getErrorHandler() { return m_errorHandler; }
 
 void CSAX2Parser::setFeature(const std::string& name, bool value) {
-    if (name == kValidation || name == kStringInterning)
-        throw CSAXNotSupportedException(name);
-    if (name == kExternalGeneralEntities)
-        m_externalGeneralEntities = value;
-    else if (name == kExternalParameterEntities)
-        m_externalParameterEntities = value;
-    else if (name == kNamespaces)
-        m_namespaces = value;
-    else if (name == kNamespacePrefixes)
-        m_namespacePrefixes = value;
-    else if (name == kUseISO88591)
-        m_useISO88591 = value;
-    else
-        throw CSAXNotRecognizedException(name);
+    SAXFeatures::flag(*this, name) = value;
 }
 
-bool CSAX2Parser::getFeature(const std::string& name) {
-    if (name == kValidation || name == kStringInterning)
-        throw CSAXNotSupportedException(name);
-    if (name == kExternalGeneralEntities)
-        return m_externalGeneralEntities;
-    if (name == kExternalParameterEntities)
-        return m_externalParameterEntities;
-    if (name == kNamespaces)
-        return m_namespaces;
-    if (name == kNamespacePrefixes)
-        return m_namespacePrefixes;
-    if (name == kUseISO88591)
-        return m_useISO88591;
-    throw CSAXNotRecognizedException(name);
-}
+bool CSAX2Parser::getFeature(const std::string& name) { return SAXFeatures::flag(*this, name); }
 
 void CSAX2Parser::setProperty(const std::string& name, void* value) {
     if (name == kDocumentBase)

@@ -53,6 +53,8 @@ public:
     std::unique_ptr<CSAX2ParserBase> makeParser(const char* encoding);
 
 private:
+    friend struct SAXFeatures;  // the feature table names the flags below
+
     bool m_namespaces = true;
     bool m_namespacePrefixes = false;
     bool m_externalGeneralEntities = true;

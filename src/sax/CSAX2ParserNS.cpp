@@ -38,41 +38,20 @@ CSAX2ParserNS::SplitName& CSAX2ParserNS::lookUpName(const char* name) {
         ++length;
     if (length == 16)
         length += std::strlen(name + 16);
-    // The length and the outer bytes pick the slot: names of one namespace share their start,
-    // local names differ near the end. A collision only costs a split.
-    std::uint64_t first = 0;
-    std::uint64_t last = 0;
-    if (length >= 8) {
-        std::memcpy(&first, name, 8);
-        std::memcpy(&last, name + length - 8, 8);
-    } else if (length >= 4) {
-        std::uint32_t head = 0;
-        std::uint32_t tail = 0;
-        std::memcpy(&head, name, 4);
-        std::memcpy(&tail, name + length - 4, 4);
-        first = head;
-        last = tail;
-    } else if (length > 0) {
-        first = static_cast<unsigned char>(name[0]) |
-                static_cast<std::uint64_t>(static_cast<unsigned char>(name[length / 2])) << 8;
-        last = static_cast<unsigned char>(name[length - 1]);
-    }
-    std::uint64_t h = (first * 0x9E3779B97F4A7C15ull) ^ (last * 0xC2B2AE3D27D4EB4Full) ^ length;
-    h ^= h >> 29;
-    h *= 0xBF58476D1CE4E5B9ull;
+    // The length and the outer bytes pick the slot. A collision only costs a split.
+    const NameBytes bytes(name, length);
     if (!m_names)
         m_names = std::make_unique<std::unique_ptr<SplitName>[]>(kNameSlots);
-    std::unique_ptr<SplitName>& slot = m_names[(h >> 32) % kNameSlots];
+    std::unique_ptr<SplitName>& slot = m_names[bytes.slot(length, kNameSlots)];
     if (!slot)
         slot = std::make_unique<SplitName>();
     SplitName& entry = *slot;
     if (entry.raw.size() == length &&
-        (length <= 16 ? entry.first == first && entry.last == last
+        (length <= 16 ? entry.bytes == bytes
                       : std::memcmp(entry.raw.data(), name, length) == 0))
         return entry;
     entry.raw.assign(name, length);
-    entry.first = first;
-    entry.last = last;
+    entry.bytes = bytes;
     const void* tab = std::memchr(name, kSeparator, length);
     if (tab == nullptr) {
         entry.uri.clear();

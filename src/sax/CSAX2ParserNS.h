@@ -6,6 +6,7 @@
 #include <string>
 
 #include "sax/CSAX2ParserBase.h"
+#include "sax/NameHash.h"
 
 namespace Tessel::XML {
 
@@ -29,10 +30,8 @@ protected:
     // checked again whenever the namespace generation has moved (0: never built).
     struct SplitName {
         std::string raw;
-        // The outer bytes of raw as lookUpName loads them: with the length they are all of a
-        // name of up to 16 bytes, so a short name matches without a byte comparison.
-        std::uint64_t first = 0;
-        std::uint64_t last = 0;
+        // The outer bytes of raw: a short name matches without a byte comparison.
+        NameBytes bytes;
         std::string uri;
         std::string localName;
         std::string elementQName;

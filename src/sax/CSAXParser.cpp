@@ -5,6 +5,7 @@
 
 #include "sax/CEntityResolverImp.h"
 #include "sax/CInputSource.h"
+#include "sax/SAXFeatures.h"
 #include "sax/SAXIdentifiers.h"
 
 namespace Tessel::XML {
@@ -69,32 +70,16 @@ void CSAXParser::parse(CInputSource& source) {
 }
 
 void CSAXParser::setFeature(const std::string& name, bool value) {
-    if (name == kValidation || name == kNormalizeText)
-        throw CSAXNotSupportedException(name);
-    if (name == kExternalGeneralEntities) {
-        m_externalGeneralEntities = value;
+    bool& flag = SAXFeatures::flag(*this, name);
+    flag = value;
+    // The parser base reads its own copies of these two while parsing.
+    if (&flag == &m_externalGeneralEntities)
         m_base.setExternalEntities(value);
-    } else if (name == kNamespaces) {
-        m_namespaces = value;
+    else if (&flag == &m_namespaces)
         m_base.setNamespaces(value);
-    } else if (name == kUseLocator) {
-        m_useLocator = value;
-    } else {
-        throw CSAXNotRecognizedException(name);
-    }
 }
 
-bool CSAXParser::getFeature(const std::string& name) {
-    if (name == kValidation || name == kNormalizeText)
-        throw CSAXNotSupportedException(name);
-    if (name == kExternalGeneralEntities)
-        return m_externalGeneralEntities;
-    if (name == kNamespaces)
-        return m_namespaces;
-    if (name == kUseLocator)
-        return m_useLocator;
-    throw CSAXNotRecognizedException(name);
-}
+bool CSAXParser::getFeature(const std::string& name) { return SAXFeatures::flag(*this, name); }
 
 void CSAXParser::setProperty(const std::string& name, void* value) {
     if (name == kNamespaceSep || name == kDocumentBase)

@@ -36,9 +36,15 @@ public:
     void setLexicalHandler(CLexicalHandler* handler) { m_base.setLexicalHandler(handler); }
     void setNamespaceHandler(CNamespaceHandler* handler) { m_base.setNamespaceHandler(handler); }
     void setDefaultHandler(CDefaultHandler* handler) { m_base.setDefaultHandler(handler); }
-    CSAXParserBase& getParserBase() { return m_base; }
+    // While one is set, it takes the tags, character data and namespace declarations in place
+    // of the document and namespace handlers, in expat's own texts.
+    void setExpatContentHandler(CExpatContentHandler* handler) {
+        m_base.setExpatContentHandler(handler);
+    }
 
 private:
+    friend struct SAXFeatures;  // the feature table names the flags below
+
     CSAXParserBase m_base;
     bool m_namespaces = false;
     bool m_useLocator = true;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "sax/CAttributeListImp.h"
+#include "sax/CDocumentHandler.h"
 #include "sax/CSAXBindingBase.h"
 
 namespace Tessel::XML {
@@ -23,6 +24,15 @@ public:
     virtual void startNamespace(const char* prefix, const char* uri) = 0;
     virtual void endNamespace(const char* prefix) = 0;
     virtual ~CExpatContentHandler() = default;
+};
+
+// The document handler of a receiver that is also the parser's expat content handler: the
+// element and character events, which that handler takes instead, are final here and empty.
+class CDocumentEventsHandler : public CDocumentHandler {
+public:
+    void startElement(const std::string&, const CAttributeList&) final {}
+    void endElement(const std::string&) final {}
+    void characters(const char*, int, int) final {}
 };
 
 // The SAX1 side of the expat binding: calls the document and namespace handlers from the hooks

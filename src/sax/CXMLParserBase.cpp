@@ -7,9 +7,30 @@
 #include "sax/CInputSource.h"
 #include "sax/MemoryStreamBuf.h"
 
+// Headers older than the expat loaded at run time may lack reparse deferral while the library
+// has it (built against 2.5.0-1+deb12u1, run on a later revision): a weak reference finds it
+// there and stays null where expat has none.
+#if !defined(TESSEL_HAVE_REPARSE_DEFERRAL) && defined(__ELF__)
+extern "C" XML_Bool XML_SetReparseDeferralEnabled(XML_Parser parser, XML_Bool enabled)
+    __attribute__((weak));
+#endif
+
 namespace Tessel::XML {
 
 namespace {
+
+void setReparseDeferral(XML_Parser parser, XML_Bool enabled) {
+#if defined(TESSEL_HAVE_REPARSE_DEFERRAL)
+    XML_SetReparseDeferralEnabled(parser, enabled);
+#elif defined(__ELF__)
+    if (XML_SetReparseDeferralEnabled != nullptr)
+        XML_SetReparseDeferralEnabled(parser, enabled);
+#else
+    // An expat without reparse deferral never holds a token back: there is nothing to switch.
+    (void)parser;
+    (void)enabled;
+#endif
+}
 
 // Hands a resolved source back to the resolver that made it, however the entity parse ends.
 struct SourceReturn {
@@ -126,13 +147,18 @@ CXMLParserBase::~CXMLParserBase() {
         XML_ParserFree(m_parser);
 }
 
-void CXMLParserBase::parseByteStream(std::istream& stream) {
-    createParser();
-    parseLoop(m_parser, stream, m_buffer.get());
-}
+void CXMLParserBase::parseByteStream(std::istream& stream) { parseDocument(stream); }
 
-void CXMLParserBase::parseCharacterStream(std::istream& stream) {
+void CXMLParserBase::parseCharacterStream(std::istream& stream) { parseDocument(stream); }
+
+void CXMLParserBase::parseDocument(std::istream& stream) {
     createParser();
+    // The entity files kept for this document go with its parse.
+    struct Release {
+        std::optional<EntityLoad>& load;
+        ~Release() { load.reset(); }
+    } release{m_entityLoad};
+    EntityLoad::Scope entities(*m_entityLoad);
     parseLoop(m_parser, stream, m_buffer.get());
 }
 
@@ -159,10 +185,7 @@ void CXMLParserBase::parseLoop(XML_Parser parser, std::istream& stream, char* bu
     // Every chunk is parsed as it comes; only a token still open after kDeferralThreshold bytes
     // turns the holding back on, as rescanning it for every chunk costs time quadratic in its
     // length. A parser that has failed scans nothing more and is left as it is.
-    // An expat without reparse deferral never holds a token back: there is nothing to switch.
-#ifdef TESSEL_HAVE_REPARSE_DEFERRAL
-    XML_SetReparseDeferralEnabled(parser, XML_FALSE);
-#endif
+    setReparseDeferral(parser, XML_FALSE);
     bool chunkByChunk = true;
     XML_Index fed = 0;
 
@@ -177,9 +200,7 @@ void CXMLParserBase::parseLoop(XML_Parser parser, std::istream& stream, char* bu
         fed += length;
         const XML_Index consumed = XML_GetCurrentByteIndex(parser);
         if (chunkByChunk && consumed >= 0 && fed - consumed > kDeferralThreshold) {
-#ifdef TESSEL_HAVE_REPARSE_DEFERRAL
-            XML_SetReparseDeferralEnabled(parser, XML_TRUE);
-#endif
+            setReparseDeferral(parser, XML_TRUE);
             chunkByChunk = false;
         }
     };
@@ -246,6 +267,7 @@ void CXMLParserBase::createParser() {
     // calling it.
     if (m_activeParser != nullptr)
         throw CXMLException(XML_ERR_GENERAL, "parse called while parsing");
+    m_entityLoad.emplace(entityPolicyFromEnvironment(), m_baseSet ? m_base : std::string());
     if (m_parser != nullptr) {
         XML_ParserFree(m_parser);
         m_parser = nullptr;
@@ -257,6 +279,12 @@ void CXMLParserBase::createParser() {
     if (m_parser == nullptr)
         throw CXMLException(XML_ERR_NO_MEMORY);
 
+#ifdef TESSEL_HAVE_AMPLIFICATION_LIMIT
+    // expat measures how far entities multiply the input only after 8 MiB of output, by which
+    // time a document of a few hundred bytes has built a tree of hundreds of megabytes; from
+    // 1 MiB on, a document multiplied more than expat allows is refused.
+    XML_SetBillionLaughsAttackProtectionActivationThreshold(m_parser, 1024 * 1024);
+#endif
     XML_SetElementHandler(m_parser, &ExpatCallbacks::startElement, &ExpatCallbacks::endElement);
     XML_SetCharacterDataHandler(m_parser, &ExpatCallbacks::characterData);
     XML_SetProcessingInstructionHandler(m_parser, &ExpatCallbacks::processingInstruction);
@@ -283,11 +311,30 @@ void CXMLParserBase::createParser() {
 }
 
 bool CXMLParserBase::isAbsoluteSystemId(const std::string& systemId) {
-    return !systemId.empty() && (systemId[0] == '\\' || systemId[0] == '/');
+    if (!systemId.empty() && (systemId[0] == '\\' || systemId[0] == '/'))
+        return true;
+#ifdef _WIN32
+    // A drive letter names its own root (or that drive's current folder): never below a base.
+    const unsigned char first = systemId.size() >= 2 ? systemId[0] : 0;
+    if (systemId.size() >= 2 && systemId[1] == ':' &&
+        ((first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z')))
+        return true;
+#endif
+    return false;
 }
 
 std::string CXMLParserBase::joinSystemId(const std::string& base, const std::string& relative) {
-    return base + "/" + relative;
+    // The base names the document (or entity) itself, so a relative identifier lands in its
+    // folder. A base without a folder, such as a document from memory, leaves the identifier
+    // relative, to be opened from the current directory.
+#ifdef _WIN32
+    const std::size_t slash = base.find_last_of("/\\");
+#else
+    const std::size_t slash = base.find_last_of('/');
+#endif
+    if (slash == std::string::npos)
+        return relative;
+    return base.substr(0, slash + 1) + relative;
 }
 
 std::string CXMLParserBase::resolveSystemId(const std::string& base, const std::string& systemId) {
@@ -394,6 +441,9 @@ int CXMLParserBase::readExternalEntity(const char* context, const char* base, co
     const std::string publicText = publicId != nullptr ? publicId : "";
     const std::string* publicPtr = publicId != nullptr ? &publicText : nullptr;
 
+    // The local policy refuses an identifier written absolute, whatever file it names.
+    EntityLoad::Reference reference(m_entityLoad ? &*m_entityLoad : nullptr,
+                                    isAbsoluteSystemId(system));
     CEntityResolverImp defaultResolver;
     CEntityResolver* owner = nullptr;
     CInputSource* source = nullptr;

@@ -4,11 +4,13 @@
 #include <exception>
 #include <istream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <expat.h>
 
 #include "dom/CXMLException.h"
+#include "sax/EntityPolicy.h"
 
 namespace Tessel::XML {
 
@@ -31,7 +33,8 @@ public:
     CXMLParserBase& operator=(const CXMLParserBase&) = delete;
     virtual ~CXMLParserBase();
 
-    // Creates a fresh expat parser, then parses the whole stream.
+    // Creates a fresh expat parser, then parses the whole stream. The entity policy is read
+    // from the environment at the start of each (an unknown value fails the parse).
     virtual void parseByteStream(std::istream& stream);
     virtual void parseCharacterStream(std::istream& stream);
     // Applied to a live expat parser at once, and to every parser created later.
@@ -52,8 +55,10 @@ public:
     // Stored only: parameter entities and the external subset are never read, whatever the mode.
     virtual void setParamEntityParsing(int mode);
     virtual void createParser();
-    // A leading backslash or, on this platform, a leading '/' makes an identifier absolute.
+    // A leading backslash or '/' (and on Windows a drive letter) makes an identifier absolute.
     virtual bool isAbsoluteSystemId(const std::string& systemId);
+    // The relative identifier in the folder of the file that base names, the folder part kept
+    // as written; the identifier unchanged when base has no folder part.
     virtual std::string joinSystemId(const std::string& base, const std::string& relative);
     virtual std::string resolveSystemId(const std::string& base, const std::string& systemId);
     virtual std::istream* openEntityStream(const std::string& systemId);
@@ -141,6 +146,7 @@ private:
     template <typename Hook>
     int dispatchInt(Hook&& hook) noexcept;
     void parseLoop(XML_Parser parser, std::istream& stream, char* buffer);
+    void parseDocument(std::istream& stream);
     void rethrowPending();
 
     friend struct ExpatCallbacks;
@@ -160,6 +166,8 @@ private:
     XML_Parser m_activeParser = nullptr;
     std::exception_ptr m_pending;
     int m_entityDepth = 0;
+    // The external entity files of the document being parsed.
+    std::optional<EntityLoad> m_entityLoad;
 };
 
 }  // namespace Tessel::XML

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstring>
+#include <type_traits>
 
 #include "dom/CXMLException.h"
 #include "sax/CAttributesImpl.h"
@@ -15,8 +16,10 @@ namespace {
 const char kXMLNamespace[] = "http://www.w3.org/XML/1998/namespace";
 const char kXMLNSNamespace[] = "http://www.w3.org/2000/xmlns/";
 
-// Escape tables: 0 passes the byte, kInvalid refuses it, anything else indexes kEntities.
+// Escape tables: 0 passes the byte, kInvalid refuses it, kNonASCII starts a character that is
+// checked on its own, anything else indexes kEntities.
 constexpr std::uint8_t kInvalid = 0xFF;
+constexpr std::uint8_t kNonASCII = 0xFE;
 const char* const kEntities[] = {nullptr, "&quot;", "&apos;", "&amp;", "&lt;",
                                  "&gt;",  "&#9;",   "&#10;",  "&#13;"};
 const std::size_t kEntityLengths[] = {0, 6, 6, 5, 4, 4, 4, 5, 5};
@@ -36,6 +39,8 @@ constexpr EscapeTable controlsRefused() {
 
 constexpr EscapeTable markupEscaped() {
     EscapeTable table = controlsRefused();
+    for (int c = 0x80; c < 0x100; ++c)
+        table[c] = kNonASCII;
     table['"'] = 1;
     table['\''] = 2;
     table['&'] = 3;
@@ -64,12 +69,51 @@ constexpr EscapeTable kTextTable = textTable();
 constexpr EscapeTable kAttributeTable = attributeTable();
 constexpr EscapeTable kControlTable = controlsRefused();
 
+// EncName: a Latin letter, then letters, digits, '.', '_' and '-'.
+bool isEncodingName(const std::string& name) {
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const char c = name[i];
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        if (!letter && (i == 0 || !((c >= '0' && c <= '9') || c == '.' || c == '_' || c == '-')))
+            return false;
+    }
+    return !name.empty();
+}
+
 bool hasControlByte(const std::string& text) {
     for (const char c : text) {
         if (kControlTable[static_cast<unsigned char>(c)] == kInvalid)
             return true;
     }
     return false;
+}
+
+// Whether a character may start (or, with start false, continue) an XML name; the colon is
+// left to the caller.
+bool isNameCharacter(std::uint32_t c, bool start) {
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_')
+        return true;
+    if (!start && ((c >= '0' && c <= '9') || c == '-' || c == '.' || c == 0xB7 ||
+                   (c >= 0x300 && c <= 0x36F) || (c >= 0x203F && c <= 0x2040)))
+        return true;
+    return (c >= 0xC0 && c <= 0xD6) || (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF) ||
+           (c >= 0x370 && c <= 0x37D) || (c >= 0x37F && c <= 0x1FFF) ||
+           (c >= 0x200C && c <= 0x200D) || (c >= 0x2070 && c <= 0x218F) ||
+           (c >= 0x2C00 && c <= 0x2FEF) || (c >= 0x3001 && c <= 0xD7FF) ||
+           (c >= 0xF900 && c <= 0xFDCF) || (c >= 0xFDF0 && c <= 0xFFFD) ||
+           (c >= 0x10000 && c <= 0xEFFFF);
+}
+
+// Whether qName is prefix:localName.
+bool spells(const std::string& qName, const std::string& prefix, const std::string& localName) {
+    const std::size_t size = prefix.size();
+    if (qName.size() != size + 1 + localName.size() || qName[size] != ':')
+        return false;
+    for (std::size_t i = 0; i < size; ++i) {
+        if (qName[i] != prefix[i])
+            return false;
+    }
+    return std::memcmp(qName.data() + size + 1, localName.data(), localName.size()) == 0;
 }
 
 // Whether text is the literal: sizes first, so most names are told apart without a call.
@@ -111,10 +155,11 @@ bool sameText(const std::string& a, const std::string& b) {
 
 int countOf(const CAttributes& attributes) { return attributes.getLength(); }
 int countOf(const CXMLWriter2::AttributeList& attributes) { return attributes.count(); }
-std::string valueAt(const CAttributes& attributes, int index) { return attributes.getValue(index); }
-const std::string& valueAt(const CXMLWriter2::AttributeList& attributes, int index) {
-    return attributes.value(index);
+template <typename NoAttributes>
+constexpr int countOf(const NoAttributes&) {
+    return 0;
 }
+
 
 const char kTabs[] = "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
 
@@ -125,7 +170,143 @@ CXMLWriter2::CXMLWriter2(std::ostream& output, const std::string& encoding, bool
     : m_output(output), m_streamState(output), m_utf16(utf16), m_writeDeclaration(writeDeclaration),
       m_encoding(encoding), m_transcoder(makeTranscoder(encoding, treeIsISO88591)),
       m_newLine("\r\n"), m_block(new char[kBlockSize]),
-      m_passThrough(dynamic_cast<NilTranscoder*>(m_transcoder.get()) != nullptr) {}
+      m_passThrough(dynamic_cast<NilTranscoder*>(m_transcoder.get()) != nullptr),
+      m_treeIsISO88591(treeIsISO88591) {
+    switch (outputEncodingOf(encoding)) {
+    case OutputEncoding::UTF8:
+    case OutputEncoding::UTF16:
+        m_largestCharacter = 0x10FFFF;
+        break;
+    case OutputEncoding::ISO88591:
+        m_largestCharacter = 0xFF;
+        break;
+    default:
+        m_largestCharacter = 0x7F;  // nothing says what the name's bytes above ASCII mean
+        break;
+    }
+}
+
+std::size_t CXMLWriter2::readCharacter(const char* data, std::size_t i, std::size_t length,
+                                       std::uint32_t& character) {
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(data);
+    if (m_treeIsISO88591 || bytes[i] < 0x80) {
+        character = bytes[i];
+        return i + 1;
+    }
+    const std::size_t size = UTF8Decoder::wellFormedAt(bytes + i, length - i, character);
+    if (size == 0)
+        failNotUTF8();
+    return i + size;
+}
+
+// Out of the escaping loop, which stays small: most text is ASCII.
+std::size_t CXMLWriter2::passCharacter(const char* data, std::size_t i, std::size_t length,
+                                       std::size_t& runStart) {
+    std::uint32_t character;
+    const std::size_t end = readCharacter(data, i, length, character);
+    if (character > m_largestCharacter) {
+        emit(data + runStart, i - runStart);
+        emitReference(character);
+        runStart = end;
+    }
+    return end;
+}
+
+void CXMLWriter2::failNotUTF8() {
+    fail(XML_ERR_INVALID_TOKEN, "text holds bytes that are not UTF-8");
+}
+
+void CXMLWriter2::emitReference(std::uint32_t character) {
+    char text[16];
+    char* end = text + sizeof text;
+    char* out = end;
+    *--out = ';';
+    do {
+        *--out = static_cast<char>('0' + character % 10);
+        character /= 10;
+    } while (character != 0);
+    *--out = '#';
+    *--out = '&';
+    emit(out, static_cast<std::size_t>(end - out));
+}
+
+void CXMLWriter2::checkText(const char* data, std::size_t length, const char* what) {
+    for (std::size_t i = 0; i < length;) {
+        std::uint32_t character;
+        const unsigned char byte = static_cast<unsigned char>(data[i]);
+        if (byte < 0x80) {
+            if (kControlTable[byte] == kInvalid)
+                fail(XML_ERR_INVALID_TOKEN, std::string(what) + " holds a control character");
+            ++i;
+            continue;
+        }
+        i = readCharacter(data, i, length, character);
+        if (character > m_largestCharacter)
+            fail(XML_ERR_INVALID_TOKEN,
+                 std::string(what) + " holds a character that " + encodingLabel() +
+                     " cannot hold, and no character reference is allowed there");
+    }
+}
+
+std::string CXMLWriter2::encodingLabel() const {
+    return m_encoding.empty() ? std::string("UTF-8") : m_encoding;
+}
+
+// An XML name, a QName (NCName, or NCName ":" NCName) or an NCName, as rule says. Every character must be
+// one the output encoding holds, as no reference is allowed in a name.
+void CXMLWriter2::checkName(const std::string& name, NameRule rule, const char* what) {
+    const std::size_t length = name.size();
+    const bool qualified = rule != NameRule::Name;
+    bool start = true;
+    int colons = 0;
+    bool valid = length != 0;
+    for (std::size_t i = 0; i < length && valid;) {
+        const unsigned char byte = static_cast<unsigned char>(name[i]);
+        std::uint32_t character = byte;
+        if (byte < 0x80)
+            ++i;
+        else
+            i = readCharacter(name.data(), i, length, character);
+        if (character == ':') {
+            if (qualified) {
+                valid = rule == NameRule::QName && !start && ++colons == 1 && i < length;
+                start = true;
+                continue;
+            }
+        } else if (!isNameCharacter(character, start)) {
+            valid = false;
+        }
+        if (character > m_largestCharacter)
+            fail(XML_ERR_INVALID_TOKEN, std::string(what) + " '" + name + "' holds a character that " +
+                                            encodingLabel() + " cannot hold");
+        start = false;
+    }
+    if (!valid)
+        fail(XML_ERR_TAG_MISMATCH, std::string(what) + " '" + name + "' is not an XML name");
+}
+
+void CXMLWriter2::checkNameFirstTime(const std::string& name, NameRule rule, const char* what,
+                                     bool stable) {
+    checkName(name, rule, what);
+    if (stable) {
+        const std::string** set = m_checkedNames + checkedSet(&name);
+        set[1] = set[0];
+        set[0] = &name;
+        m_lastChecked = &name;
+    }
+}
+
+// The name written as prefix:localName is checked by its parts that are not yet known to be
+// good. A prefix in scope or made here is one: every prefix is checked where it is declared.
+void CXMLWriter2::checkPrefixedName(const std::string& prefix, const std::string& localName,
+                                    const std::string& qName, const char* what, bool stable) {
+    if (spells(qName, prefix, localName))
+        checkNameOnce(qName, NameRule::QName, what, stable);  // the same text
+    else
+        checkNameOnce(localName, NameRule::NCName, what, stable);
+}
+
+
 
 CXMLWriter2::~CXMLWriter2() = default;
 
@@ -163,6 +344,9 @@ void CXMLWriter2::writeBuffer() {
         return;
     m_output.write(m_block.get(), static_cast<std::streamsize>(m_used));
     m_used = 0;
+    // Whatever writes the block reports a stream that went bad, so a tag that wrote nothing
+    // to the stream itself needs no check after it.
+    checkStream();
 }
 
 void CXMLWriter2::emitLarge(const char* data, std::size_t length) {
@@ -172,6 +356,7 @@ void CXMLWriter2::emitLarge(const char* data, std::size_t length) {
         m_used = length;
     } else {
         m_output.write(data, static_cast<std::streamsize>(length));
+        checkStream();
     }
 }
 
@@ -195,6 +380,12 @@ void CXMLWriter2::emitEscaped(const char* data, std::size_t length, const std::u
         const std::uint8_t code = table[bytes[i]];
         if (code == 0)
             continue;
+        if (code == kNonASCII) {
+            // A character the encoding cannot hold goes out as a reference, which reads back as
+            // the same character.
+            i = passCharacter(data, i, length, runStart) - 1;
+            continue;
+        }
         emit(data + runStart, i - runStart);
         if (code == kInvalid)
             fail(XML_ERR_INVALID_TOKEN);
@@ -219,6 +410,18 @@ void CXMLWriter2::emitCDATAText(const char* data, std::size_t length) {
             emit(data + runStart, i - runStart);
             emitLiteral("]]><![CDATA[");
             runStart = i;
+        } else if (static_cast<unsigned char>(c) >= 0x80) {
+            // A section cannot hold a reference: it ends around one.
+            std::uint32_t character;
+            const std::size_t end = readCharacter(data, i, length, character);
+            if (character > m_largestCharacter) {
+                emit(data + runStart, i - runStart);
+                emitLiteral("]]>");
+                emitReference(character);
+                emitLiteral("<![CDATA[");
+                runStart = end;
+            }
+            i = end - 1;
         } else if (kControlTable[static_cast<unsigned char>(c)] == kInvalid) {
             emit(data + runStart, i - runStart);
             fail(XML_ERR_INVALID_TOKEN);
@@ -254,6 +457,8 @@ void CXMLWriter2::startDocument() {
     if (m_writeDeclaration) {
         emitLiteral("<?xml version=\"1.0\"");
         if (!m_encoding.empty()) {
+            if (!isEncodingName(m_encoding))
+                fail(XML_ERR_INVALID_TOKEN, "'" + m_encoding + "' is not an encoding name");
             emitLiteral(" encoding=\"");
             emit(m_encoding);
             emitLiteral("\"");
@@ -267,6 +472,8 @@ void CXMLWriter2::startDocument() {
             if ((apostrophes && m_doctypeSystemId.find('\'') != std::string::npos) ||
                 hasControlByte(m_doctypeSystemId) || hasControlByte(m_doctypeName))
                 fail(XML_ERR_INVALID_TOKEN);
+            checkName(m_doctypeName, NameRule::Name, "document type name");
+            checkText(m_doctypeSystemId.data(), m_doctypeSystemId.size(), "system identifier");
             emitLiteral("<!DOCTYPE ");
             emit(m_doctypeName);
             emit(apostrophes ? " SYSTEM '" : " SYSTEM \"", 9);
@@ -281,6 +488,7 @@ void CXMLWriter2::startDocument() {
 }
 
 void CXMLWriter2::endDocument() {
+    checkCarry();
     if (m_depth > 0)
         fail(XML_ERR_NOT_WELL_FORMED, "at least one StartElement() has no matching EndElement()");
     m_elementCount = 0;
@@ -301,6 +509,7 @@ void CXMLWriter2::StartFragment() {
 }
 
 void CXMLWriter2::EndFragment() {
+    checkCarry();
     if (m_depth > 1)
         fail(XML_ERR_NOT_WELL_FORMED, "at least one StartElement() has no matching EndElement()");
     m_elementCount = 0;
@@ -314,63 +523,34 @@ void CXMLWriter2::startElement(const std::string& uri, const std::string& localN
     openElement(uri, localName, qName, attributes, false);
 }
 
-void CXMLWriter2::openElementInPlace(const std::string& uri, const std::string& localName,
-                                     const std::string& qName, const AttributeList& attributes) {
+void CXMLWriter2::startElementInPlace(const std::string& uri, const std::string& localName,
+                                      const std::string& qName, const AttributeList& attributes) {
     openElement(uri, localName, qName, attributes, true);
 }
 
-// The steps of openElement and writeStartTag in their order, less those that only matter with
-// bindings: the tag's first context and fresh hint are read on namespace work alone, and a
-// start tag here does none.
-bool CXMLWriter2::openPlainElement(const std::string& uri, const std::string& localName,
-                                   const std::string& qName, const AttributeList& attributes) {
-    const std::string* tag = &localName;
-    if (localName.empty()) {
-        if (qName.empty())
-            return false;  // refused as a mismatch on the general path
-        tag = &qName;
-    } else if (findColon(qName) != nullptr) {
-        return false;  // the tag takes the prefix of qName
+void CXMLWriter2::emptyElementInPlace(const std::string& uri, const std::string& localName,
+                                      const std::string& qName, const AttributeList& attributes) {
+    writeEmptyInPlace(uri, localName, qName, attributes);
+}
+
+void CXMLWriter2::startElementInPlace(const std::string& uri, const std::string& localName,
+                                      const std::string& qName) {
+    openElement(uri, localName, qName, NoAttributes(), true);
+}
+
+void CXMLWriter2::emptyElementInPlace(const std::string& uri, const std::string& localName,
+                                      const std::string& qName) {
+    writeEmptyInPlace(uri, localName, qName, NoAttributes());
+}
+
+template <typename Attributes>
+void CXMLWriter2::writeEmptyInPlace(const std::string& uri, const std::string& localName,
+                                    const std::string& qName, const Attributes& attributes) {
+    writeEmptyElement(uri, localName, qName, attributes);
+    if (m_depth == 0) {
+        emit(m_newLine);  // after the root, as its end tag would
+        checkStream();
     }
-    const int count = attributes.count();
-    for (int i = 0; i < count; ++i) {
-        if (!attributes.uri(i).empty() || isXMLNSName(attributes.qName(i)))
-            return false;
-    }
-    enterElement();
-    m_namespaces.pushContext();
-    // No nsN prefix is bound here, so the element hands its parent's hint on.
-    const int freshHint = m_openElements > 0 ? m_elementStack[m_openElements - 1].freshHint : 1;
-    emitLiteral("<");
-    emit(*tag);
-    for (int i = 0; i < count; ++i) {
-        emitLiteral(" ");
-        emit(attributes.qName(i));
-        emitLiteral("=\"");
-        const std::string& value = attributes.value(i);
-        emitEscaped(value.data(), value.size(), kAttributeTable.data());
-        emitLiteral("\"");
-    }
-    m_startTagOpen = true;
-    OpenElement& record = m_elementStack[m_openElements];
-    record.freshHint = freshHint;
-    checkStream();
-    if (localName.empty()) {
-        record.kind = NameKind::QNameOnly;
-        record.stableTag = &qName;
-    } else if (sameText(localName, qName)) {
-        record.kind = NameKind::SameName;
-        record.stableTag = &qName;  // the same text; the end tag passes this very string
-    } else {
-        record.kind = NameKind::FullStable;
-        record.stableTag = &localName;
-        record.stableURI = &uri;
-        record.stableLocalName = &localName;
-        record.stableQName = &qName;
-    }
-    ++m_openElements;
-    m_suppressIndent = false;
-    return true;
 }
 
 template <typename Attributes>
@@ -418,16 +598,21 @@ void CXMLWriter2::startElement(const std::string& uri, const std::string& localN
     startElement(uri, localName, qName, CAttributesImpl());
 }
 
-void CXMLWriter2::emptyElement(const std::string& uri, const std::string& localName,
-                               const std::string& qName, const CAttributes& attributes) {
+template <typename Attributes>
+void CXMLWriter2::writeEmptyElement(const std::string& uri, const std::string& localName,
+                                    const std::string& qName, const Attributes& attributes) {
+    checkCarry();
     checkRootElement();
     closeStartTag();
     indentStep();
     ++m_elementCount;
-    std::string tagName;
-    writeStartTag(uri, localName, qName, attributes, true, tagName);
-    checkStream();
+    writeStartTag(uri, localName, qName, attributes, true, m_emptyTagName);
     m_suppressIndent = false;
+}
+
+void CXMLWriter2::emptyElement(const std::string& uri, const std::string& localName,
+                               const std::string& qName, const CAttributes& attributes) {
+    writeEmptyElement(uri, localName, qName, attributes);
 }
 
 void CXMLWriter2::emptyElement(const std::string& uri, const std::string& localName,
@@ -437,6 +622,7 @@ void CXMLWriter2::emptyElement(const std::string& uri, const std::string& localN
 
 void CXMLWriter2::endElement(const std::string& uri, const std::string& localName,
                              const std::string& qName) {
+    checkCarry();
     if (m_openElements == 0)
         fail(XML_ERR_NOT_WELL_FORMED, "EndElement() has no matching StartElement()");
     const OpenElement& open = m_elementStack[m_openElements - 1];
@@ -496,13 +682,60 @@ void CXMLWriter2::endElement(const std::string& uri, const std::string& localNam
 void CXMLWriter2::characters(const char* ch, int start, int length) {
     closeStartTag();
     if (ch != nullptr && length > 0) {
-        if (m_inCDATA)
-            emitCDATAText(ch + start, static_cast<std::size_t>(length));
-        else
-            emitEscaped(ch + start, static_cast<std::size_t>(length), kTextTable.data());
+        if (!m_carry.empty()) {
+            charactersAfterCut(ch + start, static_cast<std::size_t>(length));
+        } else {
+            const char* data = ch + start;
+            std::size_t size = static_cast<std::size_t>(length);
+            if (static_cast<unsigned char>(data[size - 1]) >= 0x80)
+                size -= holdCutCharacter(data, size);
+            emitText(data, size);
+        }
     }
     checkStream();
     m_suppressIndent = true;
+}
+
+void CXMLWriter2::emitText(const char* data, std::size_t size) {
+    if (m_inCDATA)
+        emitCDATAText(data, size);
+    else
+        emitEscaped(data, size, kTextTable.data());
+}
+
+// The character cut at the end of the previous run, completed by this one.
+void CXMLWriter2::charactersAfterCut(const char* data, std::size_t size) {
+    std::string joined = m_carry + std::string(data, size);
+    m_carry.clear();
+    emitText(joined.data(), joined.size() - holdCutCharacter(joined.data(), joined.size()));
+}
+
+// A run of text may end inside a character that the next run completes, as when a text node
+// is split within a character: those bytes wait for it. Returns how many wait.
+std::size_t CXMLWriter2::holdCutCharacter(const char* data, std::size_t size) {
+    if (m_treeIsISO88591)
+        return 0;
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(data);
+    for (std::size_t back = 1; back <= 3 && back <= size; ++back) {
+        const unsigned char byte = bytes[size - back];
+        if (byte < 0x80)
+            return 0;
+        if (byte >= 0xC0) {
+            if (byte < 0xC2 || byte > 0xF4)
+                return 0;  // starts no character at all
+            const std::size_t needed = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : 2;
+            if (needed <= back)
+                return 0;
+            m_carry.assign(data + size - back, back);
+            return back;
+        }
+    }
+    return 0;
+}
+
+void CXMLWriter2::failCutCharacter() {
+    m_carry.clear();
+    fail(XML_ERR_INVALID_TOKEN, "text ends inside a character");
 }
 
 void CXMLWriter2::characters(const std::string& text) {
@@ -515,8 +748,14 @@ void CXMLWriter2::ignorableWhitespace(const char* ch, int start, int length) {
 
 // Data holding "?>" would end the instruction early; control bytes cannot be written at all.
 void CXMLWriter2::processingInstruction(const std::string& target, const std::string& data) {
+    checkCarry();
     if (hasControlByte(target) || hasControlByte(data) || data.find("?>") != std::string::npos)
         fail(XML_ERR_INVALID_TOKEN);
+    checkName(target, NameRule::Name, "processing instruction target");
+    if (target.size() == 3 && (target[0] | 0x20) == 'x' && (target[1] | 0x20) == 'm' &&
+        (target[2] | 0x20) == 'l')
+        fail(XML_ERR_TAG_MISMATCH, "processing instruction target '" + target + "' is reserved");
+    checkText(data.data(), data.size(), "processing instruction");
     closeStartTag();
     indentStep();
     emitLiteral("<?");
@@ -532,6 +771,8 @@ void CXMLWriter2::processingInstruction(const std::string& target, const std::st
 }
 
 void CXMLWriter2::startPrefixMapping(const std::string& prefix, const std::string& uri) {
+    if (!prefix.empty())
+        checkName(prefix, NameRule::NCName, "namespace prefix");
     if (m_pendingCount == 0)
         m_tagFirstContext = m_namespaces.getDepth();
     m_namespaces.pushContext();
@@ -574,6 +815,7 @@ void CXMLWriter2::startEntity(const std::string&) {}
 void CXMLWriter2::endEntity(const std::string&) {}
 
 void CXMLWriter2::startCDATA() {
+    checkCarry();
     closeStartTag();
     m_inCDATA = true;
     m_cdataBrackets = 0;
@@ -582,6 +824,7 @@ void CXMLWriter2::startCDATA() {
 }
 
 void CXMLWriter2::endCDATA() {
+    checkCarry();
     m_inCDATA = false;
     emitLiteral("]]>");
     checkStream();
@@ -589,6 +832,7 @@ void CXMLWriter2::endCDATA() {
 
 // A comment may not hold "--" nor end in "-", which would run into its closing "-->".
 void CXMLWriter2::comment(const char* ch, int start, int length) {
+    checkCarry();
     const char* text = ch != nullptr ? ch + start : "";
     const std::size_t size = ch != nullptr && length > 0 ? static_cast<std::size_t>(length) : 0;
     for (std::size_t i = 0; i < size; ++i) {
@@ -596,6 +840,7 @@ void CXMLWriter2::comment(const char* ch, int start, int length) {
         if (kControlTable[c] == kInvalid || (c == '-' && (i + 1 == size || text[i + 1] == '-')))
             fail(XML_ERR_INVALID_TOKEN);
     }
+    checkText(text, size, "comment");
     closeStartTag();
     indentStep();
     emitLiteral("<!--");
@@ -642,6 +887,8 @@ void CXMLWriter2::declareForElement(const std::string& prefix, const std::string
 std::string CXMLWriter2::attributePrefix(const std::string& uri, const std::string& qName) {
     if (isLiteral(uri, kXMLNamespace))
         return "xml";  // bound everywhere, and no other prefix may be bound to it
+    if (isLiteral(uri, kXMLNSNamespace))
+        fail(XML_ERR_TAG_MISMATCH, "attribute '" + qName + "' is in the xmlns namespace");
     const std::string own = prefixOf(qName);
     if (!own.empty() && !isLiteral(own, "xml") && !isLiteral(own, "xmlns")) {
         if (m_namespaces.getURI(own) == uri)
@@ -666,6 +913,17 @@ std::string CXMLWriter2::attributePrefix(const std::string& uri, const std::stri
     }
 }
 
+const std::string& CXMLWriter2::valueAt(const CAttributes& attributes, int index,
+                                        AttributeName& record) {
+    record.valueCopy = attributes.getValue(index);
+    return record.valueCopy;
+}
+
+const std::string& CXMLWriter2::valueAt(const AttributeList& attributes, int index,
+                                        AttributeName&) {
+    return attributes.value(index);
+}
+
 void CXMLWriter2::readNames(AttributeName& record, const CAttributes& attributes, int index) {
     record.uriCopy = attributes.getURI(index);
     record.localNameCopy = attributes.getLocalName(index);
@@ -681,30 +939,125 @@ void CXMLWriter2::readNames(AttributeName& record, const AttributeList& attribut
     record.qName = &attributes.qName(index);
 }
 
+void CXMLWriter2::emitAttributes(int count, const std::string* const* values) {
+    for (int i = 0; i < count; ++i) {
+        const AttributeName& attribute = m_attributes[static_cast<std::size_t>(i)];
+        if (attribute.skip)
+            continue;
+        emitLiteral(" ");
+        if (attribute.prefix.empty()) {
+            emit(*attribute.qName);
+        } else {
+            emit(attribute.prefix);
+            emitLiteral(":");
+            emit(*attribute.localName);
+        }
+        emitLiteral("=\"");
+        const std::string& value = *values[i];
+        emitEscaped(value.data(), value.size(), kAttributeTable.data());
+        emitLiteral("\"");
+    }
+}
+
 // Inlined into its few callers: a call per start tag costs more than the code it repeats.
 template <typename Attributes>
 [[gnu::always_inline]] inline const std::string&
 CXMLWriter2::writeStartTag(const std::string& uri, const std::string& localName,
                            const std::string& qName, const Attributes& attributes, bool empty,
                            std::string& storage) {
-    m_namespaces.pushContext();
-    if (m_pendingCount == 0)
-        m_tagFirstContext = m_namespaces.getDepth() - 1;
-    m_tagFreshHint = m_openElements > 0 ? m_elementStack[m_openElements - 1].freshHint : 1;
-    emitLiteral("<");
-
+    // Names passed in place stay unchanged for the write, so each string is checked once.
+    constexpr bool inPlace = !std::is_same<Attributes, CAttributes>::value;
     const int count = countOf(attributes);
-    if (m_attributes.size() < static_cast<std::size_t>(count))
+    if (m_attributes.size() < static_cast<std::size_t>(count)) {
         m_attributes.resize(static_cast<std::size_t>(count));
-    // The tag's own xmlns attributes are bindings too: the names below must see them, and no
-    // declaration may repeat them.
+        m_attributeValues.resize(static_cast<std::size_t>(count));
+    }
+    // Most documents bind nothing: with nothing bound or pending, an element in no namespace
+    // whose attributes are in none either needs no namespace work at all.
+    bool plain = uri.empty() && m_pendingCount == 0 && m_namespaces.onlyXMLBound();
     for (int i = 0; i < count; ++i) {
         AttributeName& attribute = m_attributes[static_cast<std::size_t>(i)];
         readNames(attribute, attributes, i);
         attribute.prefix.clear();
+        attribute.skip = false;
+        m_attributeValues[static_cast<std::size_t>(i)] = &valueAt(attributes, i, attribute);
+        if (!attribute.uri->empty() || isXMLNSName(*attribute.qName))
+            plain = false;
+    }
+    const std::string* tagName = &localName;
+    if (localName.empty()) {
+        if (qName.empty()) {
+            emitLiteral("<");
+            fail(XML_ERR_TAG_MISMATCH);
+        }
+        tagName = &qName;
+    } else if (plain && findColon(qName) != nullptr) {
+        plain = false;  // the tag takes the prefix of qName
+    }
+    if (plain) {
+        checkNameOnce(*tagName, localName.empty() ? NameRule::Name : NameRule::NCName,
+                      "element name", inPlace);
+        for (int i = 0; i < count; ++i) {
+            const AttributeName& attribute = m_attributes[static_cast<std::size_t>(i)];
+            checkNameOnce(*attribute.qName,
+                          attribute.localName->empty() ? NameRule::Name : NameRule::QName,
+                          "attribute name", inPlace);
+        }
+        const std::size_t size = tagName->size();
+        if (m_passThrough && hasRoom(size + 3)) {
+            // The same bytes as the pieces, which could not have reached the stream.
+            char* out = m_block.get() + m_used;
+            *out++ = '<';
+            copyBytes(out, tagName->data(), size);
+            if (count == 0 && empty) {
+                out[size] = '/';
+                out[size + 1] = '>';
+                m_used += size + 3;
+                return *tagName;
+            }
+            m_used += size + 1;
+        } else {
+            emitLiteral("<");
+            emit(*tagName);
+        }
+        if (count != 0)
+            emitAttributes(count, m_attributeValues.data());
+        if (empty) {
+            emitLiteral("/>");
+        } else {
+            m_namespaces.pushContext();
+            m_tagFreshHint = parentFreshHint();  // no nsN bound here: the parent's hint holds
+        }
+        m_startTagOpen = !empty;
+        return *tagName;
+    }
+
+    m_namespaces.pushContext();
+    if (m_pendingCount == 0)
+        m_tagFirstContext = m_namespaces.getDepth() - 1;
+    m_tagFreshHint = parentFreshHint();
+    emitLiteral("<");
+
+    // The tag's own xmlns attributes are bindings too: the names below must see them, and no
+    // declaration may repeat them.
+    // One that contradicts the element's own name gives way to it, and one that no reader
+    // would accept is left out.
+    const bool namespaced = !localName.empty();
+    const std::string ownPrefix = namespaced ? prefixOf(qName) : std::string();
+    for (int i = 0; i < count; ++i) {
+        AttributeName& attribute = m_attributes[static_cast<std::size_t>(i)];
         if (isXMLNSAttribute(*attribute.uri, *attribute.qName)) {
-            std::string prefix = attribute.qName->size() > 5 ? attribute.qName->substr(6) : "";
-            m_namespaces.declarePrefix(prefix, valueAt(attributes, i));
+            std::string declared = attribute.qName->size() > 5 ? attribute.qName->substr(6) : "";
+            const std::string& value = *m_attributeValues[static_cast<std::size_t>(i)];
+            if (!declared.empty())
+                checkName(declared, NameRule::NCName, "namespace prefix");
+            const bool xmlPrefix = isLiteral(declared, "xml");
+            attribute.skip = isLiteral(declared, "xmlns") || isLiteral(value, kXMLNSNamespace) ||
+                             xmlPrefix != isLiteral(value, kXMLNamespace) ||
+                             (!declared.empty() && value.empty()) ||
+                             (namespaced && declared == ownPrefix && value != uri);
+            if (!attribute.skip && !xmlPrefix)
+                m_namespaces.declarePrefix(declared, value);
         }
     }
 
@@ -717,31 +1070,48 @@ CXMLWriter2::writeStartTag(const std::string& uri, const std::string& localName,
             prefix = m_namespaces.getPrefix(uri);
             declareForElement(prefix, uri);
         }
-    } else if (uri.empty() && localName.empty() && !qName.empty()) {
+    } else if (uri.empty() && localName.empty()) {
         // no namespace processing: the name as given
-    } else if (!localName.empty() && !qName.empty()) {
-        if (!unbound) {
-            prefix = prefixOf(qName);
+    } else if (!localName.empty()) {
+        if (isLiteral(uri, kXMLNamespace)) {
+            prefix = "xml";  // bound everywhere, and no other prefix may be bound to it
+        } else if (isLiteral(uri, kXMLNSNamespace)) {
+            fail(XML_ERR_TAG_MISMATCH, "element '" + qName + "' is in the xmlns namespace");
+        } else if (isLiteral(ownPrefix, "xml") || isLiteral(ownPrefix, "xmlns")) {
+            // A reserved prefix cannot name this namespace: another one stands in for it.
+            if (uri.empty())
+                declareForElement(prefix, uri);
+            else
+                prefix = attributePrefix(uri, qName);
+        } else if (!unbound) {
+            prefix = ownPrefix;
             if (prefix.empty())
                 prefix = m_namespaces.getPrefix(uri);
             declareForElement(prefix, uri);
-        } else if (const char* colon = findColon(qName)) {
-            prefix.assign(qName.data(), colon);
+        } else {
+            prefix = ownPrefix;
         }
     } else {
         fail(XML_ERR_TAG_MISMATCH);
     }
-    const std::string* tagName;
-    if (localName.empty()) {
-        tagName = &qName;
-    } else if (prefix.empty()) {
-        tagName = &localName;
-    } else {
-        storage.assign(prefix);
-        storage.push_back(':');
-        storage.append(localName);
-        tagName = &storage;
+    if (!localName.empty() && !prefix.empty()) {
+        if (spells(qName, prefix, localName)) {
+            tagName = &qName;  // the name as given, which the caller keeps
+        } else {
+            storage.assign(prefix);
+            storage.push_back(':');
+            storage.append(localName);
+            tagName = &storage;
+        }
     }
+    if (tagName != &storage)
+        checkNameOnce(*tagName,
+                      !namespaced ? NameRule::Name
+                      : tagName == &localName ? NameRule::NCName
+                                              : NameRule::QName,
+                      "element name", inPlace);
+    else
+        checkNameOnce(localName, NameRule::NCName, "element name", inPlace);
     emit(*tagName);
 
     for (int i = 0; i < count; ++i) {
@@ -749,6 +1119,15 @@ CXMLWriter2::writeStartTag(const std::string& uri, const std::string& localName,
         if (!attribute.uri->empty() && !attribute.localName->empty() &&
             !isXMLNSAttribute(*attribute.uri, *attribute.qName))
             attribute.prefix = attributePrefix(*attribute.uri, *attribute.qName);
+        if (attribute.skip)
+            continue;
+        if (attribute.prefix.empty())
+            checkNameOnce(*attribute.qName,
+                          attribute.localName->empty() ? NameRule::Name : NameRule::QName,
+                          "attribute name", inPlace);
+        else
+            checkPrefixedName(attribute.prefix, *attribute.localName, *attribute.qName,
+                              "attribute name", inPlace);
     }
 
     // Namespace names are attribute values on the way back in, so they are escaped as such.
@@ -766,21 +1145,7 @@ CXMLWriter2::writeStartTag(const std::string& uri, const std::string& localName,
     }
     m_pendingCount = 0;
 
-    for (int i = 0; i < count; ++i) {
-        const AttributeName& attribute = m_attributes[static_cast<std::size_t>(i)];
-        emitLiteral(" ");
-        if (attribute.prefix.empty()) {
-            emit(*attribute.qName);
-        } else {
-            emit(attribute.prefix);
-            emitLiteral(":");
-            emit(*attribute.localName);
-        }
-        emitLiteral("=\"");
-        const std::string& value = valueAt(attributes, i);
-        emitEscaped(value.data(), value.size(), kAttributeTable.data());
-        emitLiteral("\"");
-    }
+    emitAttributes(count, m_attributeValues.data());
 
     if (empty) {
         emitLiteral("/>");

@@ -20,10 +20,14 @@ class CAttributes;
 // Turns SAX2 content and lexical events into XML text on a byte stream. Every output byte goes
 // through the transcoder chosen at construction; bytes collect in an internal buffer and reach
 // the stream in large blocks: when the buffer fills, at endDocument and EndFragment, before any
-// exception leaves the writer, and at flush(). Raises CXMLException 0x4402 for events out of
-// order, 0x4404 for text that XML cannot carry, 0x4407 for unusable or mismatched names and
-// 0x442F when the stream goes bad.
-class CXMLWriter2 : public CContentHandler, public CLexicalHandler {
+// exception leaves the writer, and at flush(). Text and attribute values get a character
+// reference for a character the output encoding cannot hold. Raises CXMLException 0x4402 for
+// events out of order, 0x4404 for text that XML or the output encoding cannot carry (bytes
+// that are not UTF-8, a character where no reference is allowed), 0x4407 for names that are
+// not XML names or do not match, and 0x442F when the stream goes bad; the detail says what
+// could not be written.
+// final: the tree walk beside it calls it directly, without a virtual call per event.
+class CXMLWriter2 final : public CContentHandler, public CLexicalHandler {
 public:
     // Turns input bytes (UTF-8 or ISO-8859-1, as the tree holds them) into the output encoding.
     class Transcoder {
@@ -53,7 +57,9 @@ public:
     enum NewLineKind : int { NEWLINE_CRLF = 0, NEWLINE_LF = 1, NEWLINE_CR = 2 };
 
     // The stream is borrowed and must outlive the writer. encoding is written into the
-    // declaration and, compared exactly, chooses the transcoder; utf16 asks for a byte order mark.
+    // declaration and, matched in any case, chooses the transcoder: the empty name writes UTF-8,
+    // and a name the writer does not know gets ASCII alone, with character references for the
+    // rest. utf16 asks for a byte order mark.
     CXMLWriter2(std::ostream& output, const std::string& encoding, bool writeDeclaration,
                 bool utf16, bool treeIsISO88591);
     CXMLWriter2(const CXMLWriter2&) = delete;
@@ -84,54 +90,18 @@ public:
     // Writes nothing, not even buffered bytes: the stream may already be gone.
     ~CXMLWriter2() override;
 
-    // startElement with a CAttributes holding the same attributes, without copying them. The
-    // element's names must stay unchanged until its endElement, so they are kept by address.
+    // startElement with the attributes read in place rather than copied. The element's names
+    // must stay unchanged until its endElement, so they are kept by address.
     void startElementInPlace(const std::string& uri, const std::string& localName,
-                             const std::string& qName, const AttributeList& attributes) {
-        // Most documents bind nothing, and their start tags need no namespace work.
-        if (uri.empty() && m_pendingCount == 0 && m_namespaces.onlyXMLBound() &&
-            openPlainElement(uri, localName, qName, attributes))
-            return;
-        openElementInPlace(uri, localName, qName, attributes);
-    }
-    // startElementInPlace with no attributes followed at once by its endElement, with the same
-    // bytes and the same state after. Returns false, having changed nothing, when the element
-    // needs the general path.
-    bool emptyElementInPlace(const std::string& uri, const std::string& localName,
-                             const std::string& qName) {
-        // Inside the root, with nothing bound or pending, no indent and the bytes unchanged, the
-        // tag is "<name/>": the scope and the stack end as they began, and the root check and
-        // the line end after the root have nothing to do.
-        if (m_depth <= 0 || m_indent || !m_passThrough || m_pendingCount != 0 || !uri.empty() ||
-            !m_namespaces.onlyXMLBound())
-            return false;
-        const std::string* name = &localName;
-        if (localName.empty()) {
-            if (qName.empty())
-                return false;  // refused as a mismatch on the general path
-            name = &qName;
-        } else if (findColon(qName) != nullptr) {
-            return false;  // the tag takes the prefix of qName
-        }
-        const std::size_t size = name->size();
-        // Room for all of it: no byte reaches the stream, whose state was checked just before.
-        if (size + 4 > kBlockSize - m_used)
-            return false;
-        if (m_startTagOpen) {
-            m_block[m_used++] = '>';
-            m_startTagOpen = false;
-        }
-        checkStream();
-        ++m_elementCount;
-        char* out = m_block.get() + m_used;
-        *out++ = '<';
-        copyBytes(out, name->data(), size);
-        out[size] = '/';
-        out[size + 1] = '>';
-        m_used += size + 3;
-        m_suppressIndent = false;
-        return true;
-    }
+                             const std::string& qName, const AttributeList& attributes);
+    // startElementInPlace followed at once by its endElement, as one empty-element tag.
+    void emptyElementInPlace(const std::string& uri, const std::string& localName,
+                             const std::string& qName, const AttributeList& attributes);
+    // The same two for an element without attributes, the commonest kind.
+    void startElementInPlace(const std::string& uri, const std::string& localName,
+                             const std::string& qName);
+    void emptyElementInPlace(const std::string& uri, const std::string& localName,
+                             const std::string& qName);
 
     // The writer's own operations.
     virtual void StartFragment();
@@ -192,11 +162,15 @@ private:
         std::string uriCopy;
         std::string localNameCopy;
         std::string qNameCopy;
+        std::string valueCopy;
         const std::string* uri;
         const std::string* localName;
         const std::string* qName;
         std::string prefix;  // written as prefix:localName when not empty, else as qName
+        bool skip = false;   // a declaration left out of the tag
     };
+    // The attributes of a tag that has none, known when the tag is compiled.
+    struct NoAttributes {};
     struct Declaration {
         std::string prefix;
         std::string uri;
@@ -216,7 +190,7 @@ private:
     }
     // Names and markup are mostly a few bytes: two fixed-size moves that may overlap cost less
     // than a loop or a call to memcpy.
-    static void copyBytes(char* out, const char* data, std::size_t length) {
+    [[gnu::always_inline]] static void copyBytes(char* out, const char* data, std::size_t length) {
         if (length < 4) {
             for (std::size_t i = 0; i < length; ++i)
                 out[i] = data[i];
@@ -262,6 +236,7 @@ private:
     // What every start tag does first: the root check, the pending tag closed, the indent, a
     // record for the element.
     void enterElement() {
+        checkCarry();
         checkRootElement();
         closeStartTag();
         indentStep();
@@ -297,20 +272,30 @@ private:
     // Points record's names at the attribute's, copying them first for a CAttributes.
     static void readNames(AttributeName& record, const CAttributes& attributes, int index);
     static void readNames(AttributeName& record, const AttributeList& attributes, int index);
-    // openElement for a start tag with no namespace in play: nothing bound or pending, the
-    // element and its attributes in no namespace, no xmlns attribute. The same bytes, state and
-    // faults, without the namespace work; false, having done nothing, for any other tag. The
-    // caller has seen that the element has no URI and that nothing is bound or pending.
-    bool openPlainElement(const std::string& uri, const std::string& localName,
-                          const std::string& qName, const AttributeList& attributes);
-    void openElementInPlace(const std::string& uri, const std::string& localName,
-                            const std::string& qName, const AttributeList& attributes);
+    static void readNames(AttributeName&, NoAttributes, int) {}
+    // The attribute's value: the caller's own string, or a copy kept in record.
+    static const std::string& valueAt(const CAttributes& attributes, int index,
+                                      AttributeName& record);
+    static const std::string& valueAt(const AttributeList& attributes, int index,
+                                      AttributeName& record);
+    static const std::string& valueAt(NoAttributes, int, AttributeName& record) {
+        return record.valueCopy;
+    }
+    // " name=\"value\"" for each of the tag's attributes, the names as m_attributes has them.
+    void emitAttributes(int count, const std::string* const* values);
     // stableNames: the names outlive the element, so the tag name may be kept by address.
+    template <typename Attributes>
+    void writeEmptyInPlace(const std::string& uri, const std::string& localName,
+                           const std::string& qName, const Attributes& attributes);
+    template <typename Attributes>
+    void writeEmptyElement(const std::string& uri, const std::string& localName,
+                           const std::string& qName, const Attributes& attributes);
     template <typename Attributes>
     void openElement(const std::string& uri, const std::string& localName, const std::string& qName,
                      const Attributes& attributes, bool stableNames);
-    // Writes "<", the name, the declarations and the attributes. Returns the name written:
-    // localName, qName, or storage holding prefix:localName.
+    // The one start-tag routine: writes "<", the name, the declarations and the attributes, and
+    // "/>" when empty. Returns the name written: localName, qName, or storage holding
+    // prefix:localName.
     template <typename Attributes>
     const std::string& writeStartTag(const std::string& uri, const std::string& localName,
                                      const std::string& qName, const Attributes& attributes,
@@ -321,6 +306,60 @@ private:
     bool declaredOnThisTag(const std::string& prefix) const;
     std::string attributePrefix(const std::string& uri, const std::string& qName);
     void writeBuffer();
+    std::size_t holdCutCharacter(const char* data, std::size_t size);
+    void charactersAfterCut(const char* data, std::size_t size);
+    void emitText(const char* data, std::size_t size);
+    // Anything but more text after a run that ended inside a character leaves it cut.
+    void checkCarry() {
+        if (!m_carry.empty())
+            failCutCharacter();
+    }
+    [[noreturn]] void failCutCharacter();
+    // The character at data[i] (of length bytes) and where the next one starts: one byte of an
+    // ISO-8859-1 tree, or a well-formed UTF-8 sequence; anything else fails the write.
+    std::size_t readCharacter(const char* data, std::size_t i, std::size_t length,
+                              std::uint32_t& character);
+    void emitReference(std::uint32_t character);
+    // The character at data[i] in escaped text, as a reference when the encoding cannot hold
+    // it (the run so far written first and runStart moved past it); returns where the next
+    // character starts.
+    [[gnu::noinline]] std::size_t passCharacter(const char* data, std::size_t i,
+                                                std::size_t length, std::size_t& runStart);
+    [[noreturn]] void failNotUTF8();
+    // Refuses, naming what holds it, text with a control byte, bytes that are not characters or
+    // a character the output encoding cannot hold, where no reference could stand for it.
+    void checkText(const char* data, std::size_t length, const char* what);
+    enum class NameRule { Name, QName, NCName };
+    // Refuses, naming what it is, a name that is not one by rule or that holds a character the
+    // output encoding cannot hold.
+    void checkName(const std::string& name, NameRule rule, const char* what);
+    // stable: the string stays unchanged for the write, so it is checked only once.
+    void checkNameOnce(const std::string& name, NameRule rule, const char* what, bool stable) {
+        if (stable && &name == m_lastChecked)
+            return;  // siblings mostly share their name
+        const std::string* const* set = m_checkedNames + checkedSet(&name);
+        if (!stable || (set[0] != &name && set[1] != &name))
+            checkNameFirstTime(name, rule, what, stable);
+        else
+            m_lastChecked = &name;
+    }
+    void checkNameFirstTime(const std::string& name, NameRule rule, const char* what, bool stable);
+    // Fibonacci hashing: the strings of a name pool lie at regular steps, which plain low bits
+    // of their addresses would map onto a few slots.
+    // Two ways per set, so that two names that meet the same set in turn do not evict each
+    // other.
+    static std::size_t checkedSet(const std::string* name) {
+        return 2 * static_cast<std::size_t>(
+                       (static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(name)) *
+                        0x9E3779B97F4A7C15ull) >>
+                       57);
+    }
+    void checkPrefixedName(const std::string& prefix, const std::string& localName,
+                           const std::string& qName, const char* what, bool stable);
+    std::string encodingLabel() const;
+    int parentFreshHint() const {
+        return m_openElements > 0 ? m_elementStack[m_openElements - 1].freshHint : 1;
+    }
 
     std::ostream& m_output;
     // The stream's state, reached without the virtual-base step of every m_output.fail().
@@ -354,6 +393,16 @@ private:
     std::size_t m_used = 0;
     // The transcoder changes nothing: its output is its input, so it is skipped.
     bool m_passThrough;
+    bool m_treeIsISO88591;
+    // The first bytes of a character that the previous run of text cut.
+    std::string m_carry;
+    // The largest code point the output encoding holds; larger ones need references.
+    std::uint32_t m_largestCharacter = 0x10FFFF;
+    // Names passed in place stay unchanged for the write, so each string is checked once: the
+    // strings last checked, by checkedSlot.
+    static constexpr std::size_t kCheckedSlots = 256;
+    const std::string* m_checkedNames[kCheckedSlots] = {};
+    const std::string* m_lastChecked = nullptr;
     // The transcoder's output for one piece.
     std::string m_scratch;
     // Trailing ']' bytes (0 to 2) of the open CDATA section, so a "]]>" cut between two
@@ -361,6 +410,9 @@ private:
     int m_cdataBrackets = 0;
     // The attributes of the start tag being written (spare records kept, as in the stack).
     std::vector<AttributeName> m_attributes;
+    std::vector<const std::string*> m_attributeValues;
+    // The name of the empty-element tag being written, when it is built from parts.
+    std::string m_emptyTagName;
     // The first namespace context whose bindings the next or current start tag writes: the
     // contexts of the prefix mappings that precede it, then its own.
     int m_tagFirstContext = 0;

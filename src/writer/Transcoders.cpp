@@ -14,6 +14,17 @@ inline void appendUnit(std::uint32_t unit, std::string& out) {
     out.push_back(static_cast<char>(unit & 0xFF));
 }
 
+// An over-long form of an ASCII byte would slip markup or a control byte past escaping.
+constexpr std::uint32_t kOverlong = 0xFFFFFFFFu;
+
+inline bool decodeCharacter(UTF8Decoder& decoder, std::uint8_t byte, std::uint32_t& character) {
+    if (!decoder.decode(byte, character))
+        return false;
+    if (!decoder.wellFormed && character < 0x80)
+        character = kOverlong;
+    return true;
+}
+
 void appendUTF16(std::uint32_t character, std::string& out) {
     if (character <= 0xFFFF) {
         appendUnit(character, out);
@@ -50,44 +61,6 @@ void CXMLWriter2::Transcoder::transcodeString(const std::string& text, std::stri
     transcodeRun(text.data(), text.size(), out);
 }
 
-bool UTF8Decoder::decode(std::uint8_t byte, std::uint32_t& character) {
-    if (byte <= 0x7F) {
-        bits = 0;
-        remaining = 0;
-        character = byte;
-        return true;
-    }
-    if ((byte & 0xFC) == 0xFC) {
-        bits = byte & 0x01;
-        remaining = 5;
-    } else if ((byte & 0xF8) == 0xF8) {
-        bits = byte & 0x03;
-        remaining = 4;
-    } else if ((byte & 0xF0) == 0xF0) {
-        bits = byte & 0x07;
-        remaining = 3;
-    } else if ((byte & 0xE0) == 0xE0) {
-        bits = byte & 0x0F;
-        remaining = 2;
-    } else if ((byte & 0xC0) == 0xC0) {
-        bits = byte & 0x1F;
-        remaining = 1;
-    } else {
-        // Unsigned arithmetic: stray continuation bytes keep shifting, and only a lead resets.
-        const std::uint32_t shifted =
-            (static_cast<std::uint32_t>(bits) << 6) | static_cast<std::uint32_t>(byte & 0x3F);
-        bits = static_cast<std::int32_t>(shifted & 0x7FFFFFFFu);
-        // Below zero only "no sequence open" matters, so the count stops at -1 instead of
-        // running towards overflow on a long run of stray bytes.
-        remaining = remaining > 0 ? remaining - 1 : -1;
-        if (remaining == 0) {
-            character = bits < 0x80 ? kOverlong : static_cast<std::uint32_t>(bits);
-            return true;
-        }
-    }
-    return false;
-}
-
 void NilTranscoder::transcode(std::uint32_t unit, std::string& out) {
     out.push_back(static_cast<char>(unit & 0xFF));
 }
@@ -98,7 +71,7 @@ void NilTranscoder::transcodeRun(const char* data, std::size_t length, std::stri
 
 void UTF8toUTF16Transcoder::transcode(std::uint32_t unit, std::string& out) {
     std::uint32_t character;
-    if (m_decoder.decode(static_cast<std::uint8_t>(unit & 0xFF), character))
+    if (decodeCharacter(m_decoder, static_cast<std::uint8_t>(unit & 0xFF), character))
         appendUTF16(character, out);
 }
 
@@ -106,14 +79,14 @@ void UTF8toUTF16Transcoder::transcodeRun(const char* data, std::size_t length, s
     makeRoom(out, 2 * length);
     std::uint32_t character;
     for (std::size_t i = 0; i < length; ++i) {
-        if (m_decoder.decode(byteAt(data, i), character))
+        if (decodeCharacter(m_decoder, byteAt(data, i), character))
             appendUTF16(character, out);
     }
 }
 
 void UTF8toISO88591Transcoder::transcode(std::uint32_t unit, std::string& out) {
     std::uint32_t character;
-    if (m_decoder.decode(static_cast<std::uint8_t>(unit & 0xFF), character))
+    if (decodeCharacter(m_decoder, static_cast<std::uint8_t>(unit & 0xFF), character))
         appendISO88591(character, out);
 }
 
@@ -122,7 +95,7 @@ void UTF8toISO88591Transcoder::transcodeRun(const char* data, std::size_t length
     makeRoom(out, length);
     std::uint32_t character;
     for (std::size_t i = 0; i < length; ++i) {
-        if (m_decoder.decode(byteAt(data, i), character))
+        if (decodeCharacter(m_decoder, byteAt(data, i), character))
             appendISO88591(character, out);
     }
 }
@@ -164,18 +137,47 @@ void ISO88591toUTF16Transcoder::transcodeRun(const char* data, std::size_t lengt
         appendUnit(byteAt(data, i), out);
 }
 
+OutputEncoding outputEncodingOf(const std::string& name) {
+    const auto is = [&name](const char* known) {
+        std::size_t i = 0;
+        for (; known[i] != '\0'; ++i) {
+            if (i == name.size())
+                return false;
+            char c = name[i];
+            if (c >= 'a' && c <= 'z')
+                c = static_cast<char>(c - 'a' + 'A');
+            if (c != known[i])
+                return false;
+        }
+        return i == name.size();
+    };
+    if (name.empty() || is("UTF-8"))
+        return OutputEncoding::UTF8;
+    if (is("UTF-16"))
+        return OutputEncoding::UTF16;
+    if (is("ISO-8859-1"))
+        return OutputEncoding::ISO88591;
+    return OutputEncoding::Other;
+}
+
 std::unique_ptr<CXMLWriter2::Transcoder> makeTranscoder(const std::string& encoding,
                                                         bool treeIsISO88591) {
-    if (encoding == "UTF-16") {
+    switch (outputEncodingOf(encoding)) {
+    case OutputEncoding::UTF16:
         if (treeIsISO88591)
             return std::make_unique<ISO88591toUTF16Transcoder>();
         return std::make_unique<UTF8toUTF16Transcoder>();
+    case OutputEncoding::UTF8:
+        if (treeIsISO88591)
+            return std::make_unique<ISO88591toUTF8Transcoder>();
+        return std::make_unique<NilTranscoder>();
+    case OutputEncoding::ISO88591:
+        if (!treeIsISO88591)
+            return std::make_unique<UTF8toISO88591Transcoder>();
+        return std::make_unique<NilTranscoder>();
+    default:
+        return std::make_unique<NilTranscoder>();
     }
-    if (encoding == "UTF-8" && treeIsISO88591)
-        return std::make_unique<ISO88591toUTF8Transcoder>();
-    if (encoding == "ISO-8859-1" && !treeIsISO88591)
-        return std::make_unique<UTF8toISO88591Transcoder>();
-    return std::make_unique<NilTranscoder>();
 }
 
 }  // namespace Tessel::XML

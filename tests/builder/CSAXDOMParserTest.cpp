@@ -148,6 +148,22 @@ TEST(ParseNode, WithoutHandlersWalksQuietly) {
     CSAXDOMParser source;
     EXPECT_NO_THROW(source.parseNode(document.document));
     EXPECT_NO_THROW(source.parseNode(nullptr));
+    // The quiet walks left nothing open: a content handler set now gets the whole replay.
+    EventRecorder content;
+    source.setContentHandler(&content);
+    source.parseNode(document.document);
+    EXPECT_EQ(content.events,
+              (Events{"startDocument", "startElement |r|r", "startElement |a|a", "endElement |a|a",
+                      "characters t", "endElement |r|r", "endDocument"}));
+    // The lexical handler alone still hears the comment below the root.
+    CSAXDOMParser lexicalOnly;
+    EventRecorder lexical;
+    lexicalOnly.setProperty(SAXIdentifiers::kLexicalHandler,
+                            static_cast<void*>(static_cast<CLexicalHandler*>(&lexical)));
+    lexicalOnly.parseNode(document.document);
+    EXPECT_EQ(lexical.events, Events{"comment c"});
+    // A null node is nothing to replay, also with every handler set.
+    EXPECT_EQ(Replay().of(nullptr), Events{});
 }
 
 TEST(ParseNode, HandlerExceptionEndsTheWalkWithoutClosingEvents) {

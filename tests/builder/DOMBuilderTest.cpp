@@ -173,6 +173,43 @@ TEST(Attributes, DefaultedOnesAreUnspecifiedUnlessNarrowedToLatin1) {
     }
 }
 
+// A loaded element with many attributes gets its name index only when it is first searched;
+// then and after later changes every look-up finds what a walk of the list finds.
+TEST(Attributes, ManyLoadedOnesAnswerLookUpsLikeAWalk) {
+    std::string tag = "<r xmlns:p='urn:p'";
+    for (int i = 0; i < 30; ++i)
+        tag += " a" + std::to_string(i) + "='" + std::to_string(i) + "' p:b" + std::to_string(i) +
+               "='p" + std::to_string(i) + "'";
+    tag += "/>";
+    for (const bool namespaces : {true, false}) {
+        SCOPED_TRACE(namespaces);
+        DOMBuilder builder;
+        builder.setFeature("namespaces", namespaces);
+        const DocumentHolder document(buildFromText(builder, tag, 1000));
+        Element* root = document->getDocumentElement();
+        ASSERT_EQ(root->attributeCount(), namespaces ? 60u : 61u);
+        EXPECT_FALSE(root->hasAttributeIndex());
+        for (int i = 0; i < 30; ++i) {
+            const std::string n = std::to_string(i);
+            SCOPED_TRACE(n);
+            EXPECT_EQ(root->getAttribute("a" + n), n);
+            EXPECT_EQ(root->getAttribute("p:b" + n), "p" + n);
+            if (namespaces) {
+                EXPECT_EQ(root->getAttributeNS("urn:p", "b" + n), "p" + n);
+            }
+        }
+        EXPECT_TRUE(root->hasAttributeIndex());
+        root->setAttribute("a3", "three");
+        root->removeAttribute("a4");
+        root->setAttribute("z", "last");
+        EXPECT_EQ(root->getAttribute("a3"), "three");
+        EXPECT_FALSE(root->hasAttribute("a4"));
+        EXPECT_EQ(root->getAttribute("z"), "last");
+        EXPECT_EQ(root->lastAttribute()->getName(), "z");
+        EXPECT_EQ(root->getAttribute("a5"), "5");
+    }
+}
+
 TEST(Attributes, Latin1NarrowsContentButNotComments) {
     DOMBuilder builder;
     builder.setFeature("use-iso-8859-1", true);
@@ -387,7 +424,7 @@ TEST(Features, ExternalEntitiesOffRefusesTheReference) {
     const std::string xml = "<!DOCTYPE r [<!ENTITY x SYSTEM '" + path + "'>]><r>&x;</r>";
     {
         DOMBuilder builder;
-        // A document from memory resolves against "/", and path is absolute: "//tmp/...".
+        // path is absolute, so a document from memory reads it as it is.
         const DocumentHolder document(buildFromText(builder, xml));
         EXPECT_EQ(picture(document.document), "#document(r(e(\"inside\")))");
     }

@@ -146,10 +146,24 @@ TEST(WideDocument, HeldChildrenOutliveTheirDocumentAmongDroppedOnes) {
         node->release();  // the sanitizer build reports what the arena lost or kept
 }
 
+// The names of node's subtree, children in parentheses: "r(a,#text,b(c))".
+std::string outline(const Node* node) {
+    std::string text = node->getNodeName();
+    if (node->getFirstChild() == nullptr)
+        return text;
+    text += "(";
+    for (const Node* child = node->getFirstChild(); child != nullptr;
+         child = child->getNextSibling())
+        text += (child == node->getFirstChild() ? "" : ",") + outline(child);
+    return text + ")";
+}
+
 // A tree may hold copies imported from another document, which live with that document's
-// nodes; either document may go first.
+// nodes; either document may go first, and the one left keeps its whole tree, the copy with its
+// data and attributes included.
 TEST(WideDocument, ImportedSubtreesGoWithEitherDocument) {
     DOMBuilder builder;
+    const std::string imported = "p(q,#text,q)";
     for (const bool sourceFirst : {true, false}) {
         SCOPED_TRACE(sourceFirst);
         Document* source = buildFromText(builder, "<s><p><q/>text<q k='v'/></p></s>");
@@ -159,6 +173,14 @@ TEST(WideDocument, ImportedSubtreesGoWithEitherDocument) {
                                                    target->getDocumentElement()->getLastChild());
         copy->release();
         (sourceFirst ? source : target)->release();
+        if (sourceFirst) {
+            EXPECT_EQ(outline(target->getDocumentElement()),
+                      "t(" + repeat("c,", 19) + imported + ",c)");
+            EXPECT_EQ(copy->getFirstChild()->getNextSibling()->getNodeValue(), "text");
+            EXPECT_EQ(static_cast<Element*>(copy->getLastChild())->getAttribute("k"), "v");
+        } else {
+            EXPECT_EQ(outline(source->getDocumentElement()), "s(" + imported + ")");
+        }
         (sourceFirst ? target : source)->release();
     }
 }

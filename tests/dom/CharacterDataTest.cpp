@@ -135,13 +135,12 @@ TEST_F(CharData, SplitTextInsertsTheTailAfterTheNode) {
 }
 
 TEST_F(CharData, SplitKeepsTheKindAndWorksDetached) {
-    CDATASection* cdata = doc->createCDATASection("xyz");
+    Ref<CDATASection> cdata(doc->createCDATASection("xyz"));
     Ref<Text> tail(cdata->splitText(2));
     EXPECT_EQ(tail->getNodeType(), CDATA_SECTION_NODE);
     EXPECT_EQ(tail->getData(), "z");
     EXPECT_EQ(tail->getParentNode(), nullptr);
     EXPECT_EQ(tail->countReferences(), 1);
-    cdata->release();
 }
 
 TEST_F(CharData, LeafKindsAndTheirNames) {
@@ -197,7 +196,7 @@ TEST(DocumentTypeNode, DeclarationMapsViewTheDocumentsChildren) {
         EXPECT_EQ(loose->getLength(), 0u);
         EXPECT_EQ(loose->item(0), nullptr);
     }
-    Document* doc = impl.createDocument("", "root", type, 16);
+    Ref<Document> doc(impl.createDocument("", "root", type, 16));
     EXPECT_EQ(type->getOwnerDocument(), doc);
     EXPECT_EQ(type->getName(), "root");
     EXPECT_EQ(type->getNodeName(), "root");
@@ -234,7 +233,6 @@ TEST(DocumentTypeNode, DeclarationMapsViewTheDocumentsChildren) {
     notations->autorelease(nullptr);
     doc->drainReleasePool();
     EXPECT_EQ(notations->countReferences(), 1);
-    doc->release();
 }
 
 }  // namespace

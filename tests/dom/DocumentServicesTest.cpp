@@ -1,21 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "dom/DOMImplementation.h"
-#include "dom/NamePool.h"
-#include "dom/UnspecAttr.h"
 #include "support/DomTesting.h"
 
 using namespace Tessel::XML;
 using namespace Tessel::XML::testing;
 
 namespace {
-
-Element* add(Document* doc, Node* parent, const std::string& name) {
-    Element* e = doc->createElement(name);
-    parent->appendChild(e);
-    e->release();
-    return e;
-}
 
 std::string listed(NodeList* list) {
     std::string names;
@@ -25,7 +16,7 @@ std::string listed(NodeList* list) {
 }
 
 TEST(NamespaceFactories, SplitTheLocalNameAtTheFirstColon) {
-    Document* doc = newDocument();
+    Ref<Document> doc(newDocument());
     const std::tuple<const char*, const char*, const char*, const char*> cases[] = {
         {"urn:n", "p:q", "q", "p"}, {"", "p:q", "q", "p"}, {"urn:n", "a:b:c", "b:c", "a"},
         {"urn:n", "b", "b", ""},    {"", "", "", ""},      {"x", "xml:lang", "lang", "xml"},
@@ -44,15 +35,14 @@ TEST(NamespaceFactories, SplitTheLocalNameAtTheFirstColon) {
         EXPECT_TRUE(a->getSpecified());
         EXPECT_EQ(a->getOwnerElement(), nullptr);
     }
-    doc->release();
 }
 
 TEST(TagNameList, ListsDescendantsInDocumentOrder) {
-    Document* doc = newDocument();
-    Element* r = add(doc, doc, "r");
-    Element* a = add(doc, r, "a");
-    add(doc, a, "c");
-    add(doc, r, "b");
+    Ref<Document> doc(newDocument());
+    Element* r = appendElement(doc, doc, "r");
+    Element* a = appendElement(doc, r, "a");
+    appendElement(doc, a, "c");
+    appendElement(doc, r, "b");
     Ref<NodeList> all(doc->getElementsByTagName("*"));
     EXPECT_EQ(listed(all), "r,a,c,b");
     Ref<NodeList> below(r->getElementsByTagName("*"));
@@ -61,17 +51,16 @@ TEST(TagNameList, ListsDescendantsInDocumentOrder) {
     EXPECT_EQ(none->getLength(), 0u);
     EXPECT_EQ(none->item(0), nullptr);
     EXPECT_EQ(all->item(4), nullptr);
-    doc->release();
 }
 
 TEST(TagNameList, StaysLiveAcrossChanges) {
-    Document* doc = newDocument();
-    Element* r = add(doc, doc, "r");
+    Ref<Document> doc(newDocument());
+    Element* r = appendElement(doc, doc, "r");
     Ref<NodeList> xs(doc->getElementsByTagName("x"));
     EXPECT_EQ(xs->getLength(), 0u);
-    Element* first = add(doc, r, "x");
-    Element* holder = add(doc, r, "h");
-    Element* second = add(doc, holder, "x");
+    Element* first = appendElement(doc, r, "x");
+    Element* holder = appendElement(doc, r, "h");
+    Element* second = appendElement(doc, holder, "x");
     EXPECT_EQ(xs->getLength(), 2u);
     EXPECT_EQ(xs->item(0), first);
     EXPECT_EQ(xs->item(1), second);
@@ -86,18 +75,17 @@ TEST(TagNameList, StaysLiveAcrossChanges) {
     EXPECT_EQ(xs->getLength(), 2u);
     EXPECT_EQ(xs->item(2), nullptr);
     EXPECT_EQ(xs->item(0), zeroth);
-    doc->release();
 }
 
 TEST(TagNameList, SequentialAndRandomAccessAgreeWithAFreshWalk) {
-    Document* doc = newDocument();
-    Element* r = add(doc, doc, "r");
+    Ref<Document> doc(newDocument());
+    Element* r = appendElement(doc, doc, "r");
     std::vector<Element*> items;
     for (int i = 0; i < 30; ++i) {
-        Element* parent = add(doc, r, i % 3 == 0 ? "x" : "y");
+        Element* parent = appendElement(doc, r, i % 3 == 0 ? "x" : "y");
         if (i % 3 == 0)
             items.push_back(parent);
-        Element* child = add(doc, parent, "x");
+        Element* child = appendElement(doc, parent, "x");
         items.push_back(child);
     }
     Ref<NodeList> list(doc->getElementsByTagName("x"));
@@ -108,18 +96,17 @@ TEST(TagNameList, SequentialAndRandomAccessAgreeWithAFreshWalk) {
     }
     EXPECT_EQ(list->getLength(), items.size());
     EXPECT_EQ(list->item(static_cast<std::uint32_t>(items.size())), nullptr);
-    doc->release();
 }
 
 TEST(TagNameListNS, MatchesLocalNameAndNamespaceWithWildcards) {
-    Document* doc = newDocument();
+    Ref<Document> doc(newDocument());
     Element* r = doc->createElementNS("urn:n", "p:r");
     doc->appendChild(r);
     r->release();
     Element* q = doc->createElementNS("urn:n", "p:q");
     r->appendChild(q);
     q->release();
-    add(doc, r, "q");  // no namespace, no local name
+    appendElement(doc, r, "q");  // no namespace, no local name
     Element* other = doc->createElementNS("urn:o", "q");
     r->appendChild(other);
     other->release();
@@ -133,70 +120,14 @@ TEST(TagNameListNS, MatchesLocalNameAndNamespaceWithWildcards) {
         Ref<NodeList> list(doc->getElementsByTagNameNS(uri, local));
         EXPECT_EQ(listed(list), expected);
     }
-    doc->release();
-}
-
-TEST(ImportNode, CopiesIntoThisDocumentAndItsNamePool) {
-    Document* source = newDocument();
-    Element* r = add(source, source, "r");
-    Element* e = source->createElementNS("urn:u", "p:e");
-    r->appendChild(e);
-    e->release();
-    e->setAttributeNS("urn:u", "p:a", "1");
-    Attr* unspec = new UnspecAttr(source, source->getNamePool().intern("", "", "d"), "2");
-    e->setAttributeNode(unspec);
-    unspec->release();
-    add(source, e, "child");
-
-    Document* target = newDocument();
-    Ref<Element> shallow(static_cast<Element*>(target->importNode(e, false)));
-    EXPECT_FALSE(shallow->hasChildNodes());
-    EXPECT_EQ(shallow->getAttribute("p:a"), "1");
-
-    Ref<Element> copy(static_cast<Element*>(target->importNode(e, true)));
-    EXPECT_EQ(copy->getOwnerDocument(), target);
-    EXPECT_EQ(copy->getParentNode(), nullptr);
-    EXPECT_EQ(copy->countReferences(), 1);
-    EXPECT_EQ(copy->getNameEntry(), target->getNamePool().intern("urn:u", "e", "p:e"));
-    Attr* a = copy->getAttributeNodeNS("urn:u", "a");
-    EXPECT_EQ(a->getOwnerDocument(), target);
-    EXPECT_EQ(a->getNameEntry(), target->getNamePool().intern("urn:u", "a", "p:a"));
-    EXPECT_FALSE(copy->getAttributeNode("d")->getSpecified());
-    Element* child = static_cast<Element*>(copy->getFirstChild());
-    EXPECT_EQ(child->getOwnerDocument(), target);
-    EXPECT_EQ(child->getNameEntry(), target->getNamePool().intern("", "", "child"));
-    EXPECT_EQ(e->getParentNode(), r);
-    EXPECT_EQ(e->getOwnerDocument(), source);
-    target->getDocumentElement();
-    target->appendChild(copy);  // it now belongs here
-    EXPECT_EQ(target->getDocumentElement(), copy.get());
-
-    EXPECT_EQ(codeOf([&] { target->importNode(source, true); }), 0x4427);
-    Ref<EntityReference> ref(source->createEntityReference("x"));
-    EXPECT_EQ(codeOf([&] { target->importNode(ref, false); }), 0x4427);
-    target->release();
-    source->release();
-}
-
-TEST(ImportNode, FullNamePoolRefusesAndLeavesNothingBehind) {
-    Document* source = newDocument();
-    Element* r = add(source, source, "r");
-    add(source, r, "a");
-    add(source, r, "b");
-    Document* target = newDocument(2);
-    EXPECT_EQ(codeOf([&] { target->importNode(r, true); }), 0x441D);
-    EXPECT_EQ(target->getNamePool().getUsed(), 2u);
-    target->release();
-    source->release();
 }
 
 TEST(GetElementById, IsAlwaysNull) {
-    Document* doc = newDocument();
-    Element* r = add(doc, doc, "r");
+    Ref<Document> doc(newDocument());
+    Element* r = appendElement(doc, doc, "r");
     r->setAttribute("id", "x");
     r->setAttribute("ID", "x");
     EXPECT_EQ(doc->getElementById("x"), nullptr);
-    doc->release();
 }
 
 TEST(HasFeature, AnswersExactlyTheTable) {
@@ -207,7 +138,7 @@ TEST(HasFeature, AnswersExactlyTheTable) {
         {"xML", "1.0", false}, {"Traversal", "2.0", false}, {"", "", false},
     };
     DOMImplementation priv;
-    Document* doc = newDocument();
+    Ref<Document> doc(newDocument());
     Ref<Text> text(doc->createTextNode("t"));
     for (const auto& [feature, version, expected] : cases) {
         SCOPED_TRACE(std::string(feature) + " " + version);
@@ -216,7 +147,6 @@ TEST(HasFeature, AnswersExactlyTheTable) {
         EXPECT_EQ(text->isSupported(feature, version), expected);
         EXPECT_EQ(doc->isSupported(feature, version), expected);
     }
-    doc->release();
 }
 
 }  // namespace

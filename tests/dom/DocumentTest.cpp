@@ -1,3 +1,7 @@
+#include <map>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "dom/DOMImplementation.h"
@@ -53,9 +57,37 @@ TEST(NamePoolPlacement, HashSlotThenLinearProbingWithWrap) {
     EXPECT_EQ(pool.getUsed(), 7u);
 }
 
+// The first names sit in a short list, later ones in an array or, for a huge capacity, a map;
+// every one lands where hashing and probing put it, before and after the move, and stays found.
+TEST(NamePoolPlacement, SlotsAreTheSameBeforeAndAfterThePoolGrowsItsStorage) {
+    for (const std::uint32_t capacity : {40u, 1000u, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(capacity);
+        NamePool pool(capacity);
+        std::map<std::uint32_t, const NameEntry*> expected;  // what probing alone gives
+        std::vector<const NameEntry*> entries;
+        for (int i = 0; i < 39; ++i) {
+            const std::string name = "n" + std::to_string(i % 7) + std::string(i / 7, 'x');
+            std::uint32_t slot = NamePool::hash("", "", name) % capacity;
+            while (expected.count(slot) != 0)
+                slot = slot + 1 == capacity ? 0 : slot + 1;
+            const NameEntry* entry = pool.intern("", "", name);
+            expected[slot] = entry;
+            entries.push_back(entry);
+            for (const auto& [at, known] : expected)
+                ASSERT_EQ(pool.slot(at), known) << "after " << name << ", slot " << at;
+        }
+        EXPECT_EQ(pool.getUsed(), 39u);
+        for (int i = 0; i < 39; ++i) {
+            const std::string name = "n" + std::to_string(i % 7) + std::string(i / 7, 'x');
+            EXPECT_EQ(pool.intern("", "", name), entries[static_cast<std::size_t>(i)]);
+        }
+        EXPECT_EQ(pool.getUsed(), 39u);
+    }
+}
+
 TEST(NamePoolPlacement, HugeCapacityCostsOnlyWhatIsUsed) {
     // A size taken from a negative host integer must not reserve gigabytes.
-    Document* doc = newDocument(0xFFFFFFFFu);
+    Ref<Document> doc(newDocument(0xFFFFFFFFu));
     NamePool& pool = doc->getNamePool();
     Ref<Element> a(doc->createElement("a"));
     Ref<Element> again(doc->createElement("a"));
@@ -65,11 +97,10 @@ TEST(NamePoolPlacement, HugeCapacityCostsOnlyWhatIsUsed) {
     EXPECT_EQ(pool.getUsed(), 1u);
     a.reset();
     again.reset();
-    doc->release();
 }
 
 TEST(NamePoolSharing, EqualTriplesShareOneEntry) {
-    Document* doc = newDocument();
+    Ref<Document> doc(newDocument());
     Ref<Element> p1(doc->createElement("p"));
     Ref<Element> p2(doc->createElement("p"));
     Ref<Attr> pa(doc->createAttribute("p"));
@@ -80,7 +111,6 @@ TEST(NamePoolSharing, EqualTriplesShareOneEntry) {
     Ref<Element> ns(doc->createElementNS("", "p"));  // another triple: local name "p"
     EXPECT_NE(ns->getNameEntry(), p1->getNameEntry());
     EXPECT_EQ(doc->getNamePool().getUsed(), 2u);
-    doc->release();
 }
 
 TEST(NamePoolFull, RefusesOnlyNewTriples) {
@@ -114,7 +144,7 @@ TEST(NamePoolFull, RefusesOnlyNewTriples) {
 }
 
 TEST(DocumentNode, FactoriesMakeDetachedNodesOfThisDocument) {
-    Document* doc = newDocument();
+    Ref<Document> doc(newDocument());
     EXPECT_EQ(doc->getNodeName(), "#document");
     EXPECT_EQ(doc->getOwnerDocument(), nullptr);
     EXPECT_EQ(doc->getDoctype(), nullptr);
@@ -134,11 +164,10 @@ TEST(DocumentNode, FactoriesMakeDetachedNodesOfThisDocument) {
         node->release();
     }
     EXPECT_EQ(doc->getImplementation(), &DOMImplementation::getShared());
-    doc->release();
 }
 
 TEST(DocumentNode, DocumentElementSkipsOtherChildren) {
-    Document* doc = newDocument();
+    Ref<Document> doc(newDocument());
     Comment* c = doc->createComment("c");
     doc->appendChild(c);
     c->release();
@@ -147,7 +176,6 @@ TEST(DocumentNode, DocumentElementSkipsOtherChildren) {
     doc->appendChild(e);
     e->release();
     EXPECT_EQ(doc->getDocumentElement(), e);
-    doc->release();
 }
 
 TEST(CreateDocument, MakesTheRootElementAndAdoptsTheType) {
@@ -179,9 +207,8 @@ TEST(CreateDocument, MakesTheRootElementAndAdoptsTheType) {
     EXPECT_EQ(codeOf([&] { impl.createDocument("", "x", type, 4); }), 0x4422);
     ns->release();
 
-    Document* unnamed = impl.createDocument("", "", nullptr, 1);
+    Ref<Document> unnamed(impl.createDocument("", "", nullptr, 1));
     EXPECT_EQ(unnamed->getDocumentElement()->getNodeName(), "");
-    unnamed->release();
 }
 
 TEST(DOMImplementationRegistry, KnowsTheSharedAndTheLivePrivateOnes) {
@@ -192,20 +219,19 @@ TEST(DOMImplementationRegistry, KnowsTheSharedAndTheLivePrivateOnes) {
     auto* priv = new DOMImplementation();
     EXPECT_TRUE(DOMImplementation::isLive(priv));
     EXPECT_FALSE(DOMImplementation::isShared(priv));
-    Document* doc = priv->createDocument("", "r", nullptr, 4);
+    Ref<Document> doc(priv->createDocument("", "r", nullptr, 4));
     const void* stale = priv;
     delete priv;
     EXPECT_FALSE(DOMImplementation::isLive(stale));
     EXPECT_FALSE(DOMImplementation::isLive(doc));
     EXPECT_FALSE(DOMImplementation::isLive(nullptr));
     EXPECT_EQ(doc->getDocumentElement()->getNodeName(), "r");
-    doc->release();
 }
 
 TEST(DocumentLifetime, DestructionFreesPoolAndTreeAndType) {
     // Everything here is freed by the document alone; the sanitizer build checks for leaks.
     DOMImplementation& impl = DOMImplementation::getShared();
-    Document* doc = impl.createDocument("", "r", impl.createDocumentType("r", "", ""), 8);
+    Ref<Document> doc(impl.createDocument("", "r", impl.createDocumentType("r", "", ""), 8));
     Element* r = doc->getDocumentElement();
     Element* gone = doc->createElement("gone");
     r->appendChild(gone);
@@ -218,7 +244,6 @@ TEST(DocumentLifetime, DestructionFreesPoolAndTreeAndType) {
     NodeList* list = doc->getElementsByTagName("*");
     list->autorelease(nullptr);  // the pool now holds the only reference
     EXPECT_EQ(doc->getReleasePool().size(), 2u);
-    doc->release();
 }
 
 }  // namespace

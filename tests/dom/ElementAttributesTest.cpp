@@ -104,8 +104,8 @@ TEST_F(Attributes, AttributesAreLeavesLinkedToTheirElement) {
 }
 
 TEST_F(Attributes, SetAttributeNodeRefusals) {
-    Document* other = newDocument();
-    Attr* foreign = other->createAttribute("f");
+    Ref<Document> other(newDocument());
+    Ref<Attr> foreign(other->createAttribute("f"));
     e->setAttribute("a", "1");
     Element* f = doc->createElement("f");
     doc->appendChild(f);
@@ -140,8 +140,6 @@ TEST_F(Attributes, SetAttributeNodeRefusals) {
         EXPECT_EQ(names(), "a=1");
         EXPECT_TRUE(recorder.take().empty());
     }
-    foreign->release();
-    other->release();
 }
 
 TEST_F(Attributes, SetValueFiresOnlyWhenAttached) {
@@ -254,7 +252,7 @@ TEST_F(Attributes, ElementWithManyAttributesAnswersLikeAShortOne) {
 }
 
 TEST(ElementNode, AttributeHeldElsewhereForgetsItsDestroyedElement) {
-    Document* doc = newDocument();
+    Ref<Document> doc(newDocument());
     Element* e = doc->createElement("e");
     Attr* kept = doc->createAttribute("k");
     e->setAttributeNode(kept);  // the test keeps its own reference
@@ -263,16 +261,14 @@ TEST(ElementNode, AttributeHeldElsewhereForgetsItsDestroyedElement) {
     EXPECT_EQ(kept->getOwnerElement(), nullptr);
     EXPECT_EQ(kept->getNextSibling(), nullptr);
     EXPECT_EQ(kept->countReferences(), 1);
-    Element* f = doc->createElement("f");
+    Ref<Element> f(doc->createElement("f"));
     f->setAttributeNode(kept);  // free again, so it may join another element
     kept->release();
     EXPECT_EQ(f->getAttribute("k"), "");
-    f->release();
-    doc->release();
 }
 
 TEST(ElementNode, NameAndValue) {
-    Document* doc = newDocument();
+    Ref<Document> doc(newDocument());
     Ref<Element> plain(doc->createElement("p:q"));
     EXPECT_EQ(plain->getTagName(), "p:q");
     EXPECT_EQ(plain->getNodeName(), "p:q");
@@ -284,7 +280,6 @@ TEST(ElementNode, NameAndValue) {
     Ref<NamedNodeMap> map(plain->getAttributes());
     EXPECT_NE(map.get(), nullptr);
     EXPECT_EQ(map->getLength(), 0u);
-    doc->release();
 }
 
 }  // namespace

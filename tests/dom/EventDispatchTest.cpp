@@ -12,6 +12,28 @@ namespace {
 
 using Log = std::vector<std::string>;
 
+// Records what the recorder of the support header leaves out: the flags, the attribute fields
+// and the target's reference count at the moment of the event.
+class FlagRecorder : public EventListener {
+public:
+    void handleEvent(Event* event) override {
+        const auto* m = static_cast<MutationEvent*>(event);
+        log.push_back(event->getType() + " " + label(event->getTarget()) +
+                      " bubbles=" + std::to_string(event->getBubbles()) +
+                      " cancelable=" + std::to_string(event->getCancelable()) +
+                      " change=" + std::to_string(m->getAttrChange()) + " name='" +
+                      m->getAttrName() + "' related=" + label(m->getRelatedNode()) +
+                      " refs=" + std::to_string(event->getTarget()->countReferences()));
+    }
+    void listenOn(Node* node) {
+        for (const std::string* type : {&kDOMSubtreeModified, &kDOMNodeInserted, &kDOMNodeRemoved,
+                                        &kDOMNodeRemovedFromDocument, &kDOMNodeInsertedIntoDocument,
+                                        &kDOMAttrModified, &kDOMCharacterDataModified})
+            node->addEventListener(*type, this, true);
+    }
+    Log log;
+};
+
 // Records phase and current target, then runs an optional action.
 class PhaseListener : public EventListener {
 public:
@@ -180,7 +202,7 @@ TEST_F(Dispatch, ListenerMayChangeTheTreeAndListeners) {
 }
 
 TEST(CreateEvent, KnowsTheSevenMutationTypesOnly) {
-    Document* doc = newDocument();
+    Ref<Document> doc(newDocument());
     for (const std::string* type :
          {&kDOMSubtreeModified, &kDOMNodeInserted, &kDOMNodeRemoved, &kDOMNodeRemovedFromDocument,
           &kDOMNodeInsertedIntoDocument, &kDOMAttrModified, &kDOMCharacterDataModified}) {
@@ -198,14 +220,13 @@ TEST(CreateEvent, KnowsTheSevenMutationTypesOnly) {
     }
     for (const char* type : {"MutationEvents", "Events", "domnodeinserted", ""})
         EXPECT_EQ(codeOf([&] { Ref<Event>(doc->createEvent(type)); }), 0x4427);
-    doc->release();
 }
 
 TEST(SuspendEvents, SilencesTheWholeDocumentUntilResumed) {
-    Document* doc = newDocument();
+    Ref<Document> doc(newDocument());
     EventRecorder recorder;
     recorder.listenOn(doc);
-    Element* r = doc->createElement("r");
+    Ref<Element> r(doc->createElement("r"));
     doc->suspendEvents();
     doc->suspendEvents();
     doc->appendChild(r);
@@ -219,12 +240,10 @@ TEST(SuspendEvents, SilencesTheWholeDocumentUntilResumed) {
     EXPECT_EQ(doc->getSuspendCount(), 0);
     t->appendData("u");
     EXPECT_EQ(recorder.take(), Log{"DOMCharacterDataModified #text'tu' 't'->'tu'"});
-    r->release();
-    doc->release();
 }
 
 TEST(AttributeEvents, TravelThroughTheOwnerElement) {
-    Document* doc = newDocument();
+    Ref<Document> doc(newDocument());
     Element* r = doc->createElement("r");
     doc->appendChild(r);
     r->release();
@@ -235,7 +254,110 @@ TEST(AttributeEvents, TravelThroughTheOwnerElement) {
     Ref<Event> event(new Event("t", nullptr, true, false));
     r->getAttributeNode("a")->dispatchEvent(event);
     EXPECT_EQ(log, Log{"element phase=3 current=r target=a"});
-    doc->release();
+}
+
+TEST(FiredEvents, CarryTheirFlagsFieldsAndTheCountOfTheMoment) {
+    Ref<Document> doc(newDocument());
+    Element* r = appendElement(doc, doc, "r");
+    FlagRecorder recorder;
+    recorder.listenOn(doc);
+    struct Step {
+        const char* label;
+        std::function<void()> run;
+        Log expected;
+    };
+    Element* x = nullptr;
+    Text* t = nullptr;
+    const Step steps[] = {
+        {"append: the list's reference is taken before the events",
+         [&] {
+             x = doc->createElement("x");
+             r->appendChild(x);
+             x->release();
+         },
+         {"DOMNodeInserted x bubbles=1 cancelable=0 change=1 name='' related=r refs=2",
+          "DOMNodeInsertedIntoDocument x bubbles=0 cancelable=0 change=1 name='' related=null "
+          "refs=2",
+          "DOMSubtreeModified r bubbles=1 cancelable=0 change=1 name='' related=null refs=1"}},
+        {"attribute added, changed, removed",
+         [&] {
+             x->setAttribute("a", "1");
+             x->getAttributeNode("a")->setValue("2");
+             x->removeAttribute("a");
+         },
+         {"DOMAttrModified x bubbles=1 cancelable=0 change=2 name='a' related=a refs=1",
+          "DOMAttrModified x bubbles=1 cancelable=0 change=1 name='a' related=a refs=1",
+          "DOMAttrModified x bubbles=1 cancelable=0 change=3 name='a' related=a refs=1"}},
+        {"character data",
+         [&] {
+             t = doc->createTextNode("ab");
+             x->appendChild(t);
+             t->release();
+             recorder.log.clear();
+             t->deleteData(1, 1);
+         },
+         {"DOMCharacterDataModified #text'a' bubbles=1 cancelable=0 change=1 name='' "
+          "related=null refs=1"}},
+        {"replace: the new node's list reference is taken after its insertion events",
+         [&] {
+             Text* n = doc->createTextNode("n");
+             x->replaceChild(n, t);
+             n->release();
+         },
+         {"DOMNodeRemoved #text'a' bubbles=1 cancelable=0 change=1 name='' related=x refs=1",
+          "DOMNodeRemovedFromDocument #text'a' bubbles=0 cancelable=0 change=1 name='' "
+          "related=null refs=1",
+          "DOMNodeInserted #text'n' bubbles=1 cancelable=0 change=1 name='' related=x refs=1",
+          "DOMNodeInsertedIntoDocument #text'n' bubbles=0 cancelable=0 change=1 name='' "
+          "related=null refs=1",
+          "DOMSubtreeModified x bubbles=1 cancelable=0 change=1 name='' related=null refs=1"}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.label);
+        recorder.log.clear();
+        step.run();
+        EXPECT_EQ(recorder.log, step.expected);
+    }
+}
+
+TEST(Listeners, AddedLateOrRemovedTheEventsFollowAtOnce) {
+    // A document without listeners skips building events; the first registration, wherever it
+    // is, must bring them back, and copies never inherit a registration.
+    Ref<Document> doc(newDocument());
+    Element* r = appendElement(doc, doc, "r");
+    Text* t = doc->createTextNode("a");
+    r->appendChild(t);
+    t->release();
+    t->appendData("b");
+    EventRecorder recorder;
+    r->addEventListener(kDOMCharacterDataModified, &recorder, false);
+    t->appendData("c");
+    EXPECT_EQ(recorder.take(), Log{"DOMCharacterDataModified #text'abc' 'ab'->'abc'"});
+
+    Ref<Node> copy(r->cloneNode(true));
+    static_cast<Text*>(copy->getFirstChild())->appendData("d");
+    EXPECT_TRUE(recorder.take().empty());
+
+    r->removeEventListener(kDOMCharacterDataModified, &recorder, false);
+    t->appendData("d");
+    EXPECT_TRUE(recorder.take().empty());
+    r->addEventListener(kDOMCharacterDataModified, &recorder, true);
+    t->setData("e");
+    EXPECT_EQ(recorder.take(), Log{"DOMCharacterDataModified #text'e' 'abcd'->'e'"});
+    copy.reset();
+}
+
+TEST(Listeners, NullListenerIsNotRegistered) {
+    Ref<Document> doc(newDocument());
+    Element* r = appendElement(doc, doc, "r");
+    r->addEventListener("t", nullptr, false);
+    Ref<Event> event(new Event("t", nullptr, true, false));
+    EXPECT_FALSE(r->dispatchEvent(event));
+    Element* x = doc->createElement("x");
+    r->addEventListener(kDOMNodeInserted, nullptr, true);
+    r->appendChild(x);
+    x->release();
+    EXPECT_EQ(childNames(r), "x");
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ Element* buildChain(Document* doc, int depth) {
 }
 
 TEST(DeepTree, EveryWalkWorksWithoutExhaustingTheStack) {
-    Document* doc = newDocument();
+    Ref<Document> doc(newDocument());
     Element* deepest = buildChain(doc, kDepth);
     Element* root = doc->getDocumentElement();
 
@@ -78,11 +78,10 @@ TEST(DeepTree, EveryWalkWorksWithoutExhaustingTheStack) {
     doc->drainReleasePool();
     EXPECT_EQ(doc->getFirstChild(), nullptr);
     other->release();  // frees the imported chain with the document
-    doc->release();
 }
 
 TEST(DeepTree, ChainLinkedAtTheTailIsFreedWithTheDocument) {
-    Document* doc = newDocument();
+    Ref<Document> doc(newDocument());
     doc->suspendEvents();
     ContainerNode* parent = doc;
     for (int i = 0; i < kDepth; ++i) {
@@ -93,11 +92,10 @@ TEST(DeepTree, ChainLinkedAtTheTailIsFreedWithTheDocument) {
     }
     doc->resumeEvents();
     EXPECT_EQ(doc->getDocumentElement()->countReferences(), 1);
-    doc->release();
 }
 
 TEST(WideTree, MillionChildrenAtArraySpeed) {
-    Document* doc = newDocument();
+    Ref<Document> doc(newDocument());
     Element* root = doc->createElement("r");
     doc->appendChild(root);
     root->release();
@@ -136,11 +134,10 @@ TEST(WideTree, MillionChildrenAtArraySpeed) {
 
     Ref<Node> copy(root->cloneNode(true));
     EXPECT_EQ(Ref<ChildNodeList>(copy->getChildNodes())->getLength(), kWidth - 1);
-    doc->release();
 }
 
 TEST(WideTree, HundredThousandAttributes) {
-    Document* doc = newDocument(2 * kAttributes + 1);
+    Ref<Document> doc(newDocument(2 * kAttributes + 1));
     Element* e = doc->createElement("e");
     doc->appendChild(e);
     e->release();
@@ -161,7 +158,7 @@ TEST(WideTree, HundredThousandAttributes) {
         EXPECT_EQ(copy->attributeCount(), kAttributes);
         EXPECT_EQ(copy->getAttribute("a77777"), "77777");
     }
-    Document* other = newDocument(2 * kAttributes + 1);
+    Ref<Document> other(newDocument(2 * kAttributes + 1));
     {
         Ref<Element> imported(static_cast<Element*>(other->importNode(e, false)));
         EXPECT_EQ(imported->getAttributeNode("a12345")->getOwnerDocument(), other);
@@ -171,9 +168,7 @@ TEST(WideTree, HundredThousandAttributes) {
         e->removeAttribute("a" + std::to_string(i));
     EXPECT_EQ(map->getLength(), kAttributes / 2);
     EXPECT_EQ(map->item(0)->getNodeName(), "a1");
-    other->release();
     map.reset();
-    doc->release();
 }
 
 }  // namespace

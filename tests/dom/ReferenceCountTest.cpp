@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "dom/DOMAutoReleasePool.h"
+#include "dom/DOMImplementation.h"
+#include "dom/DocumentType.h"
 #include "dom/Element.h"
 #include "dom/Text.h"
 #include "support/DomTesting.h"
@@ -52,24 +54,22 @@ TEST(ReleasePool, ReleasesInReverseOrderOfAdding) {
 TEST(ReleasePool, TakesOverTheCallersReferenceWithoutCounting) {
     std::vector<int> destroyed;
     DOMAutoReleasePool pool;
-    Probe* probe = new Probe(destroyed, 1);
+    Ref<Probe> probe(new Probe(destroyed, 1));
     probe->addRef();
     probe->autorelease(&pool);
     EXPECT_EQ(probe->countReferences(), 2);
     pool.drain();
     EXPECT_EQ(probe->countReferences(), 1);
-    probe->release();
 }
 
 TEST(ReleasePool, PlainObjectsNeedAPool) {
     std::vector<int> destroyed;
-    Probe* probe = new Probe(destroyed, 1);
+    Ref<Probe> probe(new Probe(destroyed, 1));
     EXPECT_EQ(codeOf([&] { probe->autorelease(nullptr); }), 0x4427);
-    probe->release();
 }
 
 TEST(ReferenceCount, TreeHoldsOneReferencePerChild) {
-    Document* doc = newDocument();
+    Ref<Document> doc(newDocument());
     Element* root = doc->createElement("r");
     doc->appendChild(root);
     root->release();
@@ -89,7 +89,6 @@ TEST(ReferenceCount, TreeHoldsOneReferencePerChild) {
     doc->drainReleasePool();
     EXPECT_EQ(text->countReferences(), 1);
     text->release();
-    doc->release();
 }
 
 TEST(ReferenceCount, RemovedNodeLivesUntilTheDocumentGoes) {
@@ -107,7 +106,7 @@ TEST(ReferenceCount, RemovedNodeLivesUntilTheDocumentGoes) {
 }
 
 TEST(ReferenceCount, ListsMapsAndClonesAreNewReferences) {
-    Document* doc = newDocument();
+    Ref<Document> doc(newDocument());
     Element* root = doc->createElement("r");
     doc->appendChild(root);
     root->release();
@@ -134,7 +133,29 @@ TEST(ReferenceCount, ListsMapsAndClonesAreNewReferences) {
         EXPECT_EQ(children->countReferences(), 1);
         EXPECT_EQ(attributes->countReferences(), 1);
     }
-    doc->release();
+}
+
+TEST(ReleasePool, ObjectsWithoutOwnerDocumentNeedAPoolGiven) {
+    // A document parked in its own pool would be destroyed in the middle of draining it.
+    Ref<Document> doc(newDocument());
+    Ref<DocumentType> type(DOMImplementation::getShared().createDocumentType("d", "", ""));
+    Ref<ChildNodeList> typeChildren(type->getChildNodes());
+    const std::pair<const char*, DOMObject*> objects[] = {
+        {"document", doc}, {"unadopted document type", type}, {"its child list", typeChildren}};
+    for (const auto& [label, object] : objects) {
+        SCOPED_TRACE(label);
+        EXPECT_EQ(codeOf([&] { object->autorelease(nullptr); }), 0x4427);
+        EXPECT_EQ(object->countReferences(), 1);
+    }
+    EXPECT_EQ(doc->getReleasePool().size(), 0u);
+    // A document's own child list still parks in the document's pool.
+    Ref<ChildNodeList> children(doc->getChildNodes());
+    children->addRef();
+    children->autorelease(nullptr);
+    EXPECT_EQ(doc->getReleasePool().size(), 1u);
+    doc->drainReleasePool();
+    EXPECT_EQ(children->countReferences(), 1);
+    children.reset();
 }
 
 }  // namespace

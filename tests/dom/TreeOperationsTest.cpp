@@ -57,6 +57,22 @@ protected:
 
 using Log = std::vector<std::string>;
 
+// Runs an action once, from inside a dispatch.
+class OnceListener : public EventListener {
+public:
+    explicit OnceListener(std::function<void()> action) : m_action(std::move(action)) {}
+    void handleEvent(Event*) override {
+        if (m_done)
+            return;
+        m_done = true;
+        m_action();
+    }
+
+private:
+    std::function<void()> m_action;
+    bool m_done = false;
+};
+
 TEST_F(Tree, AppendChildFiresInsertionThenSubtreeModified) {
     Element* x = fresh("x");
     EXPECT_EQ(r->appendChild(x), x);
@@ -109,7 +125,7 @@ TEST_F(Tree, MovingANodeFiresTheOldParentsRemovalFirst) {
 }
 
 TEST_F(Tree, FragmentChildrenMoveInOrderAndLeaveItEmpty) {
-    DocumentFragment* f = doc->createDocumentFragment();
+    Ref<DocumentFragment> f(doc->createDocumentFragment());
     for (const char* name : {"x", "y", "z"}) {
         Element* e = doc->createElement(name);
         f->appendChild(e);
@@ -133,7 +149,6 @@ TEST_F(Tree, FragmentChildrenMoveInOrderAndLeaveItEmpty) {
     r->appendChild(f);
     EXPECT_EQ(childNames(r), "a,x,y,z,b,c");
     EXPECT_EQ(recorder.take(), Log{"DOMSubtreeModified r"});
-    f->release();
 }
 
 TEST_F(Tree, RemoveChildFiresBeforeAndAfterUnlinking) {
@@ -170,7 +185,7 @@ TEST_F(Tree, ReplaceChildPutsTheNewNodeInPlace) {
 }
 
 TEST_F(Tree, ReplaceChildWithAFragment) {
-    DocumentFragment* f = doc->createDocumentFragment();
+    Ref<DocumentFragment> f(doc->createDocumentFragment());
     Element* x = doc->createElement("x");
     f->appendChild(x);
     x->release();
@@ -181,7 +196,6 @@ TEST_F(Tree, ReplaceChildWithAFragment) {
                                     "DOMSubtreeModified r", "DOMNodeRemoved b related=r",
                                     "DOMNodeRemovedFromDocument b", "DOMSubtreeModified r",
                                     "DOMSubtreeModified r"}));
-    f->release();
 }
 
 struct Refusal {
@@ -191,9 +205,9 @@ struct Refusal {
 };
 
 TEST_F(Tree, RefusalsComeBeforeAnyChange) {
-    Document* other = newDocument();
-    Element* foreign = other->createElement("f");
-    DocumentType* loose = DOMImplementation::getShared().createDocumentType("d", "", "");
+    Ref<Document> other(newDocument());
+    Ref<Element> foreign(other->createElement("f"));
+    Ref<DocumentType> loose(DOMImplementation::getShared().createDocumentType("d", "", ""));
     Element* stray = fresh("s");
     Attr* attr = doc->createAttribute("x");
     attr->autorelease(nullptr);
@@ -262,133 +276,10 @@ TEST_F(Tree, RefusalsComeBeforeAnyChange) {
         EXPECT_EQ(childNames(r), "a,b,c");
         EXPECT_TRUE(recorder.take().empty());
     }
-    loose->release();
-    foreign->release();
-    other->release();
-}
-
-TEST(CloneNode, CopiesWithoutParentAndChildrenOnlyWhenDeep) {
-    Document* doc = newDocument();
-    Element* r = doc->createElement("r");
-    doc->appendChild(r);
-    r->release();
-    Element* e = doc->createElement("e");
-    r->appendChild(e);
-    e->release();
-    e->setAttribute("k", "v");
-    for (Node* n : std::initializer_list<Node*>{doc->createTextNode("t"), doc->createComment("c"),
-                                                doc->createCDATASection("d"),
-                                                doc->createProcessingInstruction("p", "q")}) {
-        e->appendChild(n);
-        n->release();
-    }
-    Element* inner = doc->createElement("i");
-    e->appendChild(inner);
-    inner->release();
-    Text* deepText = doc->createTextNode("deep");
-    inner->appendChild(deepText);
-    deepText->release();
-
-    Ref<Node> shallow(e->cloneNode(false));
-    EXPECT_EQ(shallow->getParentNode(), nullptr);
-    EXPECT_FALSE(shallow->hasChildNodes());
-    EXPECT_EQ(static_cast<Element*>(shallow.get())->getAttribute("k"), "v");
-
-    Ref<Node> deep(e->cloneNode(true));
-    EXPECT_EQ(deep->countReferences(), 1);
-    EXPECT_EQ(deep->getParentNode(), nullptr);
-    EXPECT_EQ(deep->getNextSibling(), nullptr);
-    EXPECT_EQ(deep->getOwnerDocument(), doc);
-    EXPECT_EQ(childNames(deep), "#text't',#comment'c',#cdata-section'd',p,i");
-    EXPECT_EQ(childNames(deep->getLastChild()), "#text'deep'");
-    EXPECT_NE(deep->getFirstChild(), e->getFirstChild());
-    EXPECT_EQ(deep->getFirstChild()->countReferences(), 1);
-    EXPECT_EQ(deep->getLastChild()->getParentNode(), deep.get());
-
-    DocumentFragment* f = doc->createDocumentFragment();
-    f->appendChild(deep);
-    Ref<Node> fragmentCopy(f->cloneNode(true));
-    EXPECT_EQ(childNames(fragmentCopy), "e");
-    Ref<Node> emptyCopy(f->cloneNode(false));
-    EXPECT_FALSE(emptyCopy->hasChildNodes());
-    f->release();
-    doc->release();
-}
-
-TEST(CloneNode, KindsThatCannotBeCopiedRefuseAlsoInsideADeepClone) {
-    Document* doc = newDocument();
-    Ref<Element> e(doc->createElement("e"));
-    Ref<EntityReference> ref(doc->createEntityReference("ent"));
-    Ref<Notation> notation(new Notation(doc, "n", "", ""));
-    Ref<DocumentType> type(DOMImplementation::getShared().createDocumentType("d", "", ""));
-    const std::pair<const char*, Node*> kinds[] = {
-        {"document", doc}, {"entity reference", ref}, {"notation", notation}, {"doctype", type}};
-    for (const auto& [label, node] : kinds) {
-        SCOPED_TRACE(label);
-        EXPECT_EQ(codeOf([&] { node->cloneNode(true); }), 0x4427);
-    }
-    Element* inner = doc->createElement("i");
-    e->appendChild(inner);
-    inner->release();
-    inner->appendChild(ref);
-    EXPECT_EQ(codeOf([&] { e->cloneNode(true); }), 0x4427);
-    Ref<Node> shallow(e->cloneNode(false));  // the shallow copy leaves the child out
-    EXPECT_FALSE(shallow->hasChildNodes());
-    doc->drainReleasePool();
-    doc->release();
-}
-
-TEST(Normalize, MergesAdjacentTextButNotCData) {
-    Document* doc = newDocument();
-    Element* r = doc->createElement("r");
-    doc->appendChild(r);
-    r->release();
-    Element* e = doc->createElement("e");
-    r->appendChild(e);
-    e->release();
-    auto add = [&](ContainerNode* to, Node* n) {
-        to->appendChild(n);
-        n->release();
-    };
-    add(e, doc->createTextNode("a"));
-    add(e, doc->createTextNode("b"));
-    add(e, doc->createCDATASection("c"));
-    add(e, doc->createTextNode("d"));
-    Element* inner = doc->createElement("i");
-    add(e, inner);
-    add(inner, doc->createTextNode("x"));
-    add(inner, doc->createTextNode(""));
-    add(inner, doc->createTextNode("y"));
-    add(e, doc->createTextNode("z"));
-    add(e, doc->createTextNode("w"));
-    EventRecorder recorder;
-    recorder.listenOn(doc);
-
-    r->normalize();
-    EXPECT_EQ(childNames(e), "#text'ab',#cdata-section'c',#text'd',i,#text'zw'");
-    EXPECT_EQ(childNames(inner), "#text'xy'");
-    // The element child is handled where it stands, before the text that follows it.
-    EXPECT_EQ(
-        recorder.take(),
-        (Log{"DOMCharacterDataModified #text'ab' 'a'->'ab'", "DOMNodeRemoved #text'b' related=e",
-             "DOMNodeRemovedFromDocument #text'b'", "DOMSubtreeModified e",
-             "DOMCharacterDataModified #text'x' 'x'->'x'", "DOMNodeRemoved #text'' related=i",
-             "DOMNodeRemovedFromDocument #text''", "DOMSubtreeModified i",
-             "DOMCharacterDataModified #text'xy' 'x'->'xy'", "DOMNodeRemoved #text'y' related=i",
-             "DOMNodeRemovedFromDocument #text'y'", "DOMSubtreeModified i",
-             "DOMCharacterDataModified #text'zw' 'z'->'zw'", "DOMNodeRemoved #text'w' related=e",
-             "DOMNodeRemovedFromDocument #text'w'", "DOMSubtreeModified e"}));
-
-    // Documents and fragments are left alone.
-    add(doc, doc->createTextNode("p"));
-    add(doc, doc->createTextNode("q"));
-    doc->normalize();
-    EXPECT_EQ(childNames(doc), "r,#text'p',#text'q'");
-    doc->release();
 }
 
 TEST(GetPrefix, IsThePartBeforeTheFirstColon) {
-    Document* doc = newDocument();
+    Ref<Document> doc(newDocument());
     const std::pair<Node*, const char*> cases[] = {
         {doc->createElement("a:b:c"), "a"},
         {doc->createElement("b"), ""},
@@ -402,11 +293,10 @@ TEST(GetPrefix, IsThePartBeforeTheFirstColon) {
         EXPECT_EQ(node->getPrefix(), prefix);
         node->release();
     }
-    doc->release();
 }
 
 TEST(NodeValue, KindsWithoutAValueRefuseToTakeOne) {
-    Document* doc = newDocument();
+    Ref<Document> doc(newDocument());
     Ref<Element> e(doc->createElement("e"));
     Ref<DocumentFragment> f(doc->createDocumentFragment());
     Ref<EntityReference> ref(doc->createEntityReference("ent"));
@@ -417,11 +307,10 @@ TEST(NodeValue, KindsWithoutAValueRefuseToTakeOne) {
         EXPECT_EQ(node->getNodeValue(), "");
         EXPECT_EQ(codeOf([&] { node->setNodeValue("v"); }), 0x4424);
     }
-    doc->release();
 }
 
 TEST(ChildNodes, ListIsLiveAndEmptyForLeaves) {
-    Document* doc = newDocument();
+    Ref<Document> doc(newDocument());
     Ref<Text> text(doc->createTextNode("t"));
     Ref<ChildNodeList> none(text->getChildNodes());
     EXPECT_EQ(none->getLength(), 0u);
@@ -457,7 +346,82 @@ TEST(ChildNodes, ListIsLiveAndEmptyForLeaves) {
         EXPECT_EQ(list->item(i), children[i]);
     }
     EXPECT_EQ(list->getLength(), 39u);
-    doc->release();
+}
+
+TEST(CheckOrder, WhenTwoRefusalsApplyTheEarlierCheckWins) {
+    Ref<Document> doc(newDocument());
+    Element* r = appendElement(doc, doc, "r");
+    Element* a = appendElement(doc, r, "a");
+    Ref<Element> stray(doc->createElement("s"));
+    Ref<Document> other(newDocument());
+    Element* holder = appendElement(other, other, "h");
+    holder->setAttribute("o", "1");
+    Attr* foreignOwned = holder->getAttributeNode("o");
+    Element* foreign = appendElement(other, holder, "f");
+    r->setAttribute("k", "1");
+    Attr* own = r->getAttributeNode("k");
+    const std::tuple<const char*, std::function<void()>, int> cases[] = {
+        {"replace: other document before a stranger", [&] { r->replaceChild(foreign, stray); },
+         0x4422},
+        {"replace: stranger before ancestry", [&] { a->replaceChild(r, stray); }, 0x4426},
+        {"insert: other document before the attribute refusal",
+         [&] { a->insertBefore(foreignOwned, nullptr); }, 0x4422},
+        {"insert: stranger reference before the attribute refusal",
+         [&] { a->insertBefore(own, stray); }, 0x4426},
+        {"set attribute: other document before in use", [&] { a->setAttributeNode(foreignOwned); },
+         0x4422},
+        {"set attribute: in use by another element", [&] { a->setAttributeNodeNS(own); }, 0x4428},
+    };
+    EventRecorder recorder;
+    recorder.listenOn(doc);
+    for (const auto& [label, call, code] : cases) {
+        SCOPED_TRACE(label);
+        EXPECT_EQ(codeOf(call), code);
+        EXPECT_EQ(childNames(r), "a");
+        EXPECT_FALSE(a->hasChildNodes());
+        EXPECT_EQ(own->getOwnerElement(), r);
+        EXPECT_TRUE(recorder.take().empty());
+    }
+}
+
+TEST(ReplaceChild, NodeFromAnotherParentLeavesItFirst) {
+    Ref<Document> doc(newDocument());
+    Element* r = appendElement(doc, doc, "r");
+    Element* a = appendElement(doc, r, "a");
+    appendElement(doc, r, "b");
+    Element* o = appendElement(doc, r, "o");
+    Element* m = appendElement(doc, o, "m");
+    EventRecorder recorder;
+    recorder.listenOn(doc);
+    EXPECT_EQ(r->replaceChild(m, a), a);
+    EXPECT_EQ(childNames(r), "m,b,o");
+    EXPECT_FALSE(o->hasChildNodes());
+    EXPECT_EQ(recorder.take(), (Log{"DOMNodeRemoved m related=o", "DOMNodeRemovedFromDocument m",
+                                    "DOMSubtreeModified o", "DOMNodeRemoved a related=r",
+                                    "DOMNodeRemovedFromDocument a", "DOMNodeInserted m related=r",
+                                    "DOMNodeInsertedIntoDocument m", "DOMSubtreeModified r"}));
+    // o's reference on m and r's reference on a both wait in the pool.
+    EXPECT_EQ(doc->getReleasePool().size(), 2u);
+    EXPECT_EQ(m->countReferences(), 2);
+    EXPECT_EQ(a->countReferences(), 1);
+    EXPECT_EQ(a->getParentNode(), nullptr);
+}
+
+TEST(ReplaceChild, RefusesTheCycleThatARemovalListenerPrepares) {
+    // While old's removal is announced, a listener moves the container c below the detached
+    // newcomer n; putting n into c then would make n its own ancestor.
+    Ref<Document> doc(newDocument());
+    Element* r = appendElement(doc, doc, "r");
+    Element* c = appendElement(doc, r, "c");
+    Element* old = appendElement(doc, c, "old");
+    Ref<Element> n(doc->createElement("n"));
+    OnceListener mover([&] { n->appendChild(c); });
+    old->addEventListener(kDOMNodeRemoved, &mover, false);
+    EXPECT_EQ(codeOf([&] { c->replaceChild(n, old); }), 0x4421);
+    EXPECT_EQ(c->getParentNode(), n);
+    EXPECT_EQ(n->getParentNode(), nullptr);
+    EXPECT_EQ(childNames(c), "old");
+    EXPECT_FALSE(r->hasChildNodes());
 }
 
 }  // namespace

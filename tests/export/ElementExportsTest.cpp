@@ -1,5 +1,7 @@
 // The Element, Attr, CharacterData, Text, ProcessingInstruction, DocumentType, Notation,
 // entity and Document exports, through the C interface.
+#include <climits>
+#include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -244,4 +246,159 @@ TEST(DocumentExports, ImportNode) {
     }
     EXPECT_EQ(importNode(target.document, source.document, 1), nullptr);
     EXPECT_EQ(getParentNode(child), source.root);  // the source is untouched
+}
+
+// Every way of taking an attribute out of its element hands back the node the element held: the
+// element's reference moved to the document's pool, so the host may still read it.
+TEST(RemovedAttributes, StayReadableWithThePoolsReference) {
+    struct Case {
+        const char* label;
+        std::function<void*(void* element, void* document, void* map)> remove;
+    };
+    const Case cases[] = {
+        {"setAttribute",
+         [](void* e, void*, void*) {
+             void* old = getAttributeNode(e, "a");
+             setAttribute(e, "a", "new");
+             return old;
+         }},
+        {"setAttributeNode",
+         [](void* e, void* d, void*) {
+             void* fresh = createAttribute(d, "a");
+             void* old = setAttributeNode(e, fresh);
+             release(fresh);
+             return old;
+         }},
+        {"setNamedItem",
+         [](void*, void* d, void* m) {
+             void* fresh = createAttribute(d, "a");
+             void* old = setNamedItem(m, fresh);
+             release(fresh);
+             return old;
+         }},
+        {"removeAttributeNode",
+         [](void* e, void*, void*) {
+             return removeAttributeNode(e, getAttributeNode(e, "a"));
+         }},
+        {"removeNamedItem",
+         [](void*, void*, void* m) {
+             return removeNamedItem(m, "a");
+         }},
+        {"removeNamedItemNS",
+         [](void*, void*, void* m) {
+             return removeNamedItemNS(m, "", "");
+         }},
+    };
+    NewDocument d;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        void* element = createElement(d.document, "e");
+        setAttribute(element, "a", "old");
+        void* map = getAttributes(element);
+        void* removed = c.remove(element, d.document, map);
+        ASSERT_NE(removed, nullptr);
+        EXPECT_EQ(countReferences(removed), 1);
+        EXPECT_EQ(getOwnerElement(removed), nullptr);
+        EXPECT_EQ(getNextSibling(removed), nullptr);
+        EXPECT_STREQ(getValue(removed), "old");
+        EXPECT_NE(getAttributeNode(element, "a"), removed);
+        release(map);
+        release(element);
+        EXPECT_STREQ(getName(removed), "a");  // outlives its element too
+    }
+}
+
+// Offsets must lie inside the data, also for insertData; negative counts read as "to the end".
+TEST(CharacterDataBounds, StrictOffsetsThroughTheExports) {
+    struct Case {
+        const char* label;
+        const char* data;
+        std::function<bool(void* text)> call;
+        bool accepted;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"insertAtLength", "abc", [](void* t) { return insertData(t, 3, "x") != 0; }, false, "abc"},
+        {"insertBeforeLast", "abc", [](void* t) { return insertData(t, 2, "x") != 0; }, true,
+         "abxc"},
+        {"insertIntoEmpty", "", [](void* t) { return insertData(t, 0, "x") != 0; }, false, ""},
+        {"appendToEmpty", "", [](void* t) { return appendData(t, "x") != 0; }, true, "x"},
+        {"deleteAtLength", "abc", [](void* t) { return deleteData(t, 3, 1) != 0; }, false, "abc"},
+        {"deletePastEnd", "abc", [](void* t) { return deleteData(t, 1, 100) != 0; }, true, "a"},
+        {"deleteNegativeCount", "abc", [](void* t) { return deleteData(t, 1, -1) != 0; }, true,
+         "a"},
+        {"deleteNothing", "abc", [](void* t) { return deleteData(t, 2, 0) != 0; }, true, "abc"},
+        {"replaceFirst", "abc", [](void* t) { return replaceData(t, 0, 1, "zz") != 0; }, true,
+         "zzbc"},
+        {"replaceMinCount", "abc", [](void* t) { return replaceData(t, 1, INT_MIN, "") != 0; },
+         true, "a"},
+        {"replaceAtLength", "abc", [](void* t) { return replaceData(t, 3, 0, "x") != 0; }, false,
+         "abc"},
+        {"substringEmpty", "abc", [](void* t) { return str(substringData(t, 0, 0)) == ""; }, true,
+         "abc"},
+        {"substringOfEmpty", "", [](void* t) { return substringData(t, 0, 0) != nullptr; }, false,
+         ""},
+        {"substringHalfCharacter", "h\xC3\xA9",
+         [](void* t) { return str(substringData(t, 1, 1)) == "\xC3"; }, true, "h\xC3\xA9"},
+        {"substringNegativeCount", "abc",
+         [](void* t) { return str(substringData(t, 1, -1)) == "bc"; }, true, "abc"},
+    };
+    NewDocument d;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        void* text = createTextNode(d.document, c.data);
+        EXPECT_EQ(c.call(text), c.accepted);
+        EXPECT_STREQ(getData(text), c.after);
+        release(text);
+    }
+}
+
+TEST(CharacterDataBounds, SplitAtZeroButNotAtTheEnd) {
+    NewDocument d;
+    void* text = createTextNode(d.document, "abc");
+    EXPECT_EQ(splitText(text, 3), nullptr);
+    EXPECT_EQ(splitText(text, -1), nullptr);
+    void* rest = splitText(text, 0);  // detached: the caller's reference alone
+    ASSERT_NE(rest, nullptr);
+    EXPECT_EQ(countReferences(rest), 1);
+    EXPECT_EQ(getParentNode(rest), nullptr);
+    EXPECT_STREQ(getData(text), "");
+    EXPECT_STREQ(getData(rest), "abc");
+    EXPECT_EQ(splitText(text, 0), nullptr);  // nothing left to split
+    release(rest);
+    release(text);
+}
+
+// A loaded document has a document type of its own, with empty name and identifiers.
+TEST(LoadedDocumentType, EmptyAndOwnedByTheDocument) {
+    LoadedDocument d("<!DOCTYPE r SYSTEM 'never-read.dtd'><r/>");
+    ASSERT_NE(d.document, nullptr);
+    void* type = getDoctype(d.document);
+    ASSERT_NE(type, nullptr);
+    EXPECT_EQ(getNodeType(type), 10u);
+    EXPECT_EQ(getOwnerDocument(type), d.document);
+    EXPECT_EQ(getParentNode(type), nullptr);
+    EXPECT_EQ(countReferences(type), 1);
+    for (const char* text : {getName2(type), getPublicId2(type), getSystemId2(type),
+                             getInternalSubset(type), getNodeName(type)}) {
+        ASSERT_NE(text, nullptr);
+        EXPECT_STREQ(text, "");
+    }
+    EXPECT_EQ(getFirstChild(d.document), getDocumentElement(d.document));
+}
+
+// The caller sizes the pool; the largest size a host can pass still gives a working document.
+TEST(NamePoolSize, LargestSizeIsUsable) {
+    void* implementation = CreateDOMImplementation();
+    void* document = createDocument(implementation, "", "r", nullptr, INT_MAX);
+    ASSERT_NE(document, nullptr);
+    for (const char* name : {"a", "b", "r"}) {
+        void* element = createElement(document, name);
+        ASSERT_NE(element, nullptr);
+        release(element);
+    }
+    release(document);
+    DestroyDOMImplementation(implementation);
+    LoadedDocument loaded("<r a='1'><c/></r>", INT_MAX);
+    EXPECT_NE(loaded.document, nullptr);
 }

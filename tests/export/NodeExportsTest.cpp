@@ -6,6 +6,7 @@
 
 #include "ExportTestSupport.h"
 
+using exporttest::LoadedDocument;
 using exporttest::NewDocument;
 using exporttest::str;
 
@@ -276,4 +277,77 @@ TEST(ResultStrings, EachThreadHasItsOwnBuffer) {
     EXPECT_STREQ(mine, "a");  // another thread's call leaves this thread's text alone
     release(b);
     release(a);
+}
+
+// An attribute's owner element is no parent: as the reference child or the old child of a tree
+// change it is not found, and nothing moves, not even a new child that had a parent elsewhere.
+TEST(RefusedTreeChanges, AttributeIsNoChildOfItsElement) {
+    NewDocument d;
+    setAttribute(d.root, "a", "1");
+    void* attribute = getAttributeNode(d.root, "a");
+    void* holder = createElement(d.document, "holder");
+    void* moved = createElement(d.document, "moved");
+    void* child = createElement(d.document, "child");
+    appendChild(d.root, child);
+    appendChild(holder, moved);
+    EXPECT_EQ(insertBefore(d.root, moved, attribute), nullptr);
+    EXPECT_EQ(replaceChild(d.root, moved, attribute), nullptr);
+    EXPECT_EQ(removeChild(d.root, attribute), nullptr);
+    EXPECT_EQ(getParentNode(moved), holder);
+    EXPECT_EQ(getFirstChild(d.root), child);
+    EXPECT_EQ(getLastChild(d.root), child);
+    EXPECT_EQ(getOwnerElement(attribute), d.root);
+    EXPECT_EQ(countReferences(moved), 2);
+    release(child);
+    release(moved);
+    release(holder);
+}
+
+// Only elements merge their text; documents and fragments are left as they are.
+TEST(Normalize, DocumentsAndFragmentsAreNotNormalized) {
+    NewDocument d;
+    void* fragment = createDocumentFragment(d.document);
+    for (void* container : {d.root, fragment}) {
+        for (const char* part : {"a", "b"}) {
+            void* text = createTextNode(d.document, part);
+            appendChild(container, text);
+            release(text);
+        }
+    }
+    EXPECT_EQ(normalize(d.document), 1);
+    EXPECT_EQ(normalize(fragment), 1);
+    EXPECT_NE(getFirstChild(d.root), getLastChild(d.root));
+    EXPECT_NE(getFirstChild(fragment), getLastChild(fragment));
+    EXPECT_EQ(normalize(d.root), 1);
+    EXPECT_EQ(getFirstChild(d.root), getLastChild(d.root));
+    EXPECT_STREQ(getData(getFirstChild(d.root)), "ab");
+    release(fragment);
+}
+
+TEST(DeclarationMaps, NotationsAreFoundButNeverChanged) {
+    LoadedDocument d("<!DOCTYPE r [<!NOTATION n SYSTEM 's'><!NOTATION m PUBLIC 'p'>]><r/>");
+    ASSERT_NE(d.document, nullptr);
+    void* type = getDoctype(d.document);
+    void* notations = getNotations(type);
+    ASSERT_EQ(getLength3(notations), 2);
+    void* n = item2(notations, 0);
+    void* m = item2(notations, 1);
+    EXPECT_EQ(getParentNode(n), d.document);  // a child of the document, not of its type
+    EXPECT_EQ(getNodeType(n), 12u);
+    EXPECT_EQ(getNamedItem(notations, "m"), m);
+    EXPECT_STREQ(getPublicId(m), "p");
+    EXPECT_STREQ(getSystemId(m), "");
+    // Notations have no namespace and no local name: only the empty pair finds one, the first.
+    EXPECT_EQ(getNamedItemNS(notations, "", ""), n);
+    EXPECT_EQ(getNamedItemNS(notations, "", "n"), nullptr);
+    EXPECT_EQ(item2(notations, 2), nullptr);
+    EXPECT_EQ(item2(notations, -1), nullptr);
+    EXPECT_EQ(removeNamedItem(notations, "n"), nullptr);
+    EXPECT_EQ(removeNamedItemNS(notations, "", ""), nullptr);
+    EXPECT_EQ(setNamedItemNS(notations, n), nullptr);
+    EXPECT_EQ(getLength3(notations), 2);
+    EXPECT_EQ(setNodeValue(n, "x"), 0);
+    EXPECT_EQ(cloneNode(n, 0), nullptr);
+    EXPECT_EQ(importNode(d.document, n, 0), nullptr);
+    release(notations);
 }

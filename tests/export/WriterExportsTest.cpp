@@ -109,10 +109,11 @@ TEST(WriterSettings, Encodings) {
         std::string expected;
     };
     const Case cases[] = {
-        {"ISO-8859-1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<r>\xE9?</r>\n\n"},
+        {"ISO-8859-1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<r>\xE9&#8364;</r>\n\n"},
         {"UTF-8", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<r>\xC3\xA9\xE2\x82\xAC</r>\n\n"},
         {"utf-8", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<r>\xC3\xA9\xE2\x82\xAC</r>\n\n"},
-        {"utf-16", "<?xml version=\"1.0\" encoding=\"utf-16\"?>\n<r>\xC3\xA9\xE2\x82\xAC</r>\n\n"},
+        {"iso-8859-1", "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\n<r>\xE9&#8364;</r>\n\n"},
+        {"windows-1252", "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<r>&#233;&#8364;</r>\n\n"},
         {"", "<?xml version=\"1.0\"?>\n<r>\xC3\xA9\xE2\x82\xAC</r>\n\n"},
     };
     for (const auto& c : cases) {
@@ -150,7 +151,7 @@ TEST(WriterSettings, IsoFlagTellsWhatTheTreeHolds) {
     };
     const Case cases[] = {
         {"UTF-8", 1, "<root>\xC3\xA9</root>\n\n"},
-        {"UTF-8", 0x100, "<root>\xE9</root>\n\n"},  // low byte zero: the tree is UTF-8
+        {"UTF-8", 0x100, "<null>"},  // low byte zero: the tree is UTF-8, and E9 alone is none
         {"ISO-8859-1", 1, "<root>\xE9</root>\n\n"},
     };
     for (const auto& c : cases) {
@@ -212,14 +213,16 @@ TEST(WriterResult, OverwrittenByTheNextCallKeptByAFailure) {
     const char* first = writeNode(writer.handle, root);
     ASSERT_NE(first, nullptr);
     const std::string firstText = first;
+    // Where the text lies is the thread's business (two strings take turns once the texts
+    // outgrow a string's own room): only the latest result is promised.
     const char* second = writeNode(writer.handle, getFirstChild(root));
-    EXPECT_EQ(second, first);  // one buffer
+    ASSERT_NE(second, nullptr);
     EXPECT_STREQ(second, "<c/>\r\n");
     EXPECT_NE(firstText, second);
     void* bad = createTextNode(d.document, "a\x01");
     EXPECT_EQ(writeNode(writer.handle, bad), nullptr);  // a control character cannot be written
     EXPECT_EQ(writeNode(writer.handle, nullptr), nullptr);
-    EXPECT_STREQ(first, "<c/>\r\n");
+    EXPECT_STREQ(second, "<c/>\r\n");
     release(bad);
 }
 
@@ -369,6 +372,33 @@ TEST(Loading, FailuresGiveNull) {
     }
     LoadedDocument fits("<a><a/></a>", 1);
     EXPECT_NE(fits.document, nullptr);
+}
+
+// Text from memory is read in segments; nothing may be lost or doubled where they meet, and
+// an error far into the text is still found. The same text loaded from a file is the measure.
+TEST(LoadFromMemory, LongTextReadsWhole) {
+    std::string body;
+    for (int i = 0; body.size() < 100000; ++i)
+        body += "<i n=\"" + std::to_string(i) + "\">" + std::string(i % 97, 'x') + "</i>";
+    const std::string xml = "<r>" + body + "</r>";
+    const std::string path = dataFile("LoadFromMemory.LongTextReadsWhole.xml");
+    {
+        std::ofstream file(path, std::ios::binary);
+        file << xml;
+    }
+    LoadedDocument fromMemory(xml.c_str());
+    ASSERT_NE(fromMemory.document, nullptr);
+    void* fromFile = CreateDocument(path.c_str(), 256);
+    ASSERT_NE(fromFile, nullptr);
+    Writer writer;
+    const std::string expected = writer.write(fromFile);
+    release(fromFile);
+    EXPECT_GT(expected.size(), 90000u);
+    EXPECT_TRUE(writer.write(fromMemory.document) == expected);  // no dump of 100 KB
+
+    const std::string broken = "<r>" + body + "</i></r>";
+    LoadedDocument bad(broken.c_str());
+    EXPECT_EQ(bad.document, nullptr);
 }
 
 struct RoundTripCase {
@@ -544,4 +574,45 @@ TEST(WriterCharacters, CdataEndInsideCdata) {
         removeChild(d.root, section);
         release(section);
     }
+}
+
+// A system literal is quoted with the quote it does not hold; one holding both, or a control
+// byte in it or in the name, cannot be written at all, so the write fails instead of giving
+// text that no parser reads.
+TEST(UnwritableDoctype, RefusedInsteadOfWritten) {
+    struct Case {
+        const char* name;
+        const char* systemId;
+        const char* expected;  // null: refused
+    };
+    const Case cases[] = {
+        {"r", "a'b", "<!DOCTYPE r SYSTEM \"a'b\">\n<r/>\n\n"},
+        {"r", "a\"b", "<!DOCTYPE r SYSTEM 'a\"b'>\n<r/>\n\n"},
+        {"r", "a\tb", "<!DOCTYPE r SYSTEM \"a\tb\">\n<r/>\n\n"},
+        {"r", "a\"b'c", nullptr},
+        {"r", "'\"", nullptr},
+        {"r", "a\x01", nullptr},
+        {"r\x1F", "s", nullptr},
+    };
+    void* implementation = CreateDOMImplementation();
+    Writer writer;
+    setNewLine(writer.handle, "LF");
+    const std::string path = dataFile("doctype-line.xml");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.systemId);
+        void* type = createDocumentType(implementation, c.name, "", c.systemId);
+        void* document = createDocument(implementation, "", "r", type, 8);
+        const char* written = writeNode(writer.handle, document);
+        if (c.expected == nullptr) {
+            EXPECT_EQ(written, nullptr);
+            EXPECT_EQ(writeNode2(writer.handle, path.c_str(), document), 0);
+        } else {
+            EXPECT_EQ(str(written), std::string("<?xml version=\"1.0\"?>\n") + c.expected);
+        }
+        setFormat(writer.handle, 2);  // without the line, nothing stands in the way
+        EXPECT_STREQ(writeNode(writer.handle, document), "<r/>\n\n");
+        setFormat(writer.handle, 1);
+        release(document);
+    }
+    DestroyDOMImplementation(implementation);
 }

@@ -41,8 +41,14 @@ export PKG_CONFIG_PATH=$libdir/pkgconfig
 out=$("$work/consumer-pc") || fail "pkg-config consumer exited with $?"
 [[ "$out" == *"$expected"* ]] || fail "pkg-config consumer wrote '$out'"
 
-# find_package, as a CMake project would use it.
-"$cmake" -S "$test_dir/consumer" -B "$work/consumer-build" -DCMAKE_PREFIX_PATH="$prefix" \
+# find_package, as a CMake project would use it, configured with the generator and build tool
+# of this build, which are known to be installed (CMake's own default, make, may not be).
+cache_value() { sed -n "s/^$1:[A-Z]*=//p" "$build_dir/CMakeCache.txt"; }
+generator=$(cache_value CMAKE_GENERATOR)
+make_program=$(cache_value CMAKE_MAKE_PROGRAM)
+[ -n "$generator" ] || fail "no CMAKE_GENERATOR in $build_dir/CMakeCache.txt"
+"$cmake" -S "$test_dir/consumer" -B "$work/consumer-build" -G "$generator" \
+    ${make_program:+-DCMAKE_MAKE_PROGRAM="$make_program"} -DCMAKE_PREFIX_PATH="$prefix" \
     -DCMAKE_C_COMPILER="$cc" -DCMAKE_C_FLAGS="$cflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" \
     >"$work/configure.log" || { cat "$work/configure.log" >&2; fail "find_package configure"; }
 "$cmake" --build "$work/consumer-build" >"$work/build.log" ||

@@ -265,6 +265,7 @@ const MisuseCase kCases[] = {
     CASE("replaceChild", kNodes, 0, replaceChild(h, w.fresh, w.text)),
     CASE("replaceChild(newChild)", kNodes, 0, replaceChild(w.element, h, w.text)),
     CASE("replaceChild(oldChild)", kNodes, 0, replaceChild(w.element, w.fresh, h)),
+    CASE("replaceChild(newChild and oldChild)", kNodes, 0, replaceChild(w.element, h, h)),
     CASE("removeChild", kNodes, 0, removeChild(h, w.text)),
     CASE("removeChild(oldChild)", kNodes, 0, removeChild(w.element, h)),
     CASE("appendChild", kNodes, 0, appendChild(h, w.fresh)),
@@ -284,12 +285,14 @@ const MisuseCase kCases[] = {
     CASE("getNamedItem", kMaps, 1, getNamedItem(h, t.at(0, "a"))),
     CASE("setNamedItem", kMaps, 0, setNamedItem(h, w.attribute)),
     CASE("setNamedItem(node)", kNodes, 0, setNamedItem(w.attributeMap, h)),
+    CASE("setNamedItem(map and node)", kNodes | kMaps, 0, setNamedItem(h, h)),
     CASE("removeNamedItem", kMaps, 1, removeNamedItem(h, t.at(0, "a"))),
     CASE("item2", kMaps, 0, item2(h, 0)),
     CASE("getLength3", kMaps, 0, getLength3(h)),
     CASE("getNamedItemNS", kMaps, 2, getNamedItemNS(h, t.at(0, "urn:p"), t.at(1, "b"))),
     CASE("setNamedItemNS", kMaps, 0, setNamedItemNS(h, w.attribute)),
     CASE("setNamedItemNS(node)", kNodes, 0, setNamedItemNS(w.attributeMap, h)),
+    CASE("setNamedItemNS(map and node)", kNodes | kMaps, 0, setNamedItemNS(h, h)),
     CASE("removeNamedItemNS", kMaps, 2, removeNamedItemNS(h, t.at(0, "urn:p"), t.at(1, "b"))),
 
     // Element and Attr.

@@ -19,7 +19,9 @@ inline std::string str(const char* text) { return text == nullptr ? "<null>" : t
 // One scratch directory per test program, so parallel test runs never share files.
 inline const std::string& scratchDirectory() {
     static const std::string path = [] {
-        std::string pattern = "/tmp/tessel-reliability-XXXXXX";
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern =
+            std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/tessel-reliability-XXXXXX";
         if (mkdtemp(pattern.data()) == nullptr)
             std::abort();
         return pattern;

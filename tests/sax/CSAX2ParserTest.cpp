@@ -228,6 +228,11 @@ std::vector<OptionCase> optionCases() {
          Refusal::NotSupported, ids::kStringInterning},
         {"SetUnknownFeature", [=](CSAX2Parser& p) { p.setFeature(unknown, true); },
          Refusal::NotRecognized, unknown},
+        // Features that only the SAX1 parser keeps or refuses.
+        {"SetUseLocator", [](CSAX2Parser& p) { p.setFeature(ids::kUseLocator, false); },
+         Refusal::NotRecognized, ids::kUseLocator},
+        {"GetNormalizeText", [](CSAX2Parser& p) { p.getFeature(ids::kNormalizeText); },
+         Refusal::NotRecognized, ids::kNormalizeText},
         {"GetUnknownFeature", [=](CSAX2Parser& p) { p.getFeature(unknown); },
          Refusal::NotRecognized, unknown},
         {"DocumentBaseAsPointer",
@@ -318,7 +323,7 @@ TEST(Sax2Options, DocumentBaseTakesNoPartInParsing) {
     r.reader.setEntityResolver(&resolver);
     r.reader.setProperty(ids::kDocumentBase, std::string("/elsewhere"));
     r.parse("<!DOCTYPE a [<!ENTITY e SYSTEM 'ent.xml'>]><a>&e;</a>");
-    EXPECT_EQ(resolver.asked, std::vector<std::string>{"null|/ent.xml"});
+    EXPECT_EQ(resolver.asked, std::vector<std::string>{"null|ent.xml"});
 }
 
 // Parse errors.
@@ -478,22 +483,22 @@ TEST_F(Sax2Files, DefaultResolverReadsFilesBelowTheBase) {
     write("ent.xml", "<i>x</i>");
     const std::string absolute = write("abs.xml", "<j/>");
     Reader r;
-    // A base naming a directory: relative identifiers land inside it.
+    // A base naming a document: relative identifiers land beside it.
     r.parse("<!DOCTYPE a [<!ENTITY e SYSTEM 'ent.xml'><!ENTITY f SYSTEM '" + absolute +
                 "'>]><a>&e;&f;</a>",
-            dir);
+            dir + "/doc.xml");
     EXPECT_EQ(r.rec.joined(), "locator startDocument start(,a,a)[] start(,i,i)[] chars(x) "
                               "end(,i,i) start(,j,j)[] end(,j,j) end(,a,a) endDocument");
 }
 
-TEST_F(Sax2Files, BaseNamingAFileIsNotCutBack) {
+TEST_F(Sax2Files, RelativeIdentifierIsResolvedInTheDocumentsFolder) {
     const std::string path =
         write("doc.xml", "<!DOCTYPE a [<!ENTITY e SYSTEM 'ent.xml'>]><a>&e;</a>");
     Reader r;
     MemoryResolver resolver;
     r.reader.setEntityResolver(&resolver);
     r.reader.parse(path);
-    EXPECT_EQ(resolver.asked, std::vector<std::string>{"null|" + path + "/ent.xml"});
+    EXPECT_EQ(resolver.asked, std::vector<std::string>{"null|" + dir + "/ent.xml"});
     EXPECT_EQ(r.rec.errorCodes(), (std::vector<int>{0x4415, 0x4415}));
 }
 
@@ -513,10 +518,10 @@ const char kEntityDoc[] = "<!DOCTYPE a [<!ENTITY e PUBLIC 'pid' 'ent.xml'>]><a x
 
 TEST(Sax2Entities, ResolverSuppliesTheEntityText) {
     for (bool characterStream : {true, false}) {
-        EntityRun run(Entities{{"/ent.xml", "<p:i>x</p:i>"}});
+        EntityRun run(Entities{{"ent.xml", "<p:i>x</p:i>"}});
         run.resolver.asCharacterStream = characterStream;
         run.r.parse(kEntityDoc);
-        EXPECT_EQ(run.resolver.asked, std::vector<std::string>{"pid|/ent.xml"});
+        EXPECT_EQ(run.resolver.asked, std::vector<std::string>{"pid|ent.xml"});
         EXPECT_EQ(run.resolver.released, 1);
         EXPECT_EQ(run.r.rec.joined(), "locator startDocument map(p=u) start(,a,a)[] "
                                       "start(u,i,p:i)[] chars(x) end(u,i,p:i) end(,a,a) unmap(p) "
@@ -532,7 +537,7 @@ TEST(Sax2Entities, ExternalSubsetIsNeverRead) {
 }
 
 TEST(Sax2Entities, ExternalGeneralEntitiesOffRefusesEvenWithResolver) {
-    EntityRun run(Entities{{"/ent.xml", "<i/>"}});
+    EntityRun run(Entities{{"ent.xml", "<i/>"}});
     run.r.reader.setFeature(ids::kExternalGeneralEntities, false);
     run.r.parse(kEntityDoc);
     EXPECT_TRUE(run.resolver.asked.empty());
@@ -542,20 +547,20 @@ TEST(Sax2Entities, ExternalGeneralEntitiesOffRefusesEvenWithResolver) {
 TEST(Sax2Entities, UnresolvedEntityIsExpatsExternalEntityError) {
     EntityRun run(Entities{});
     run.r.parse(kEntityDoc);
-    EXPECT_EQ(run.resolver.asked, std::vector<std::string>{"pid|/ent.xml"});
+    EXPECT_EQ(run.resolver.asked, std::vector<std::string>{"pid|ent.xml"});
     EXPECT_EQ(run.resolver.released, 0);
     EXPECT_EQ(run.r.rec.errorCodes(), (std::vector<int>{0x4415, 0x4415}));
 }
 
 TEST(Sax2Entities, ErrorsInsideTheEntityAreReported) {
-    EntityRun run(Entities{{"/ent.xml", "<i></j>"}});
+    EntityRun run(Entities{{"ent.xml", "<i></j>"}});
     run.r.parse(kEntityDoc);
     EXPECT_EQ(run.r.rec.errorCodes(), (std::vector<int>{0x4407, 0x4407}));
     EXPECT_EQ(run.resolver.released, 1);
 }
 
 TEST(Sax2Entities, SourceWithoutStreamEndsAsPlainException) {
-    EntityRun run(Entities{{"/ent.xml", "<no stream>"}});
+    EntityRun run(Entities{{"ent.xml", "<no stream>"}});
     try {
         run.r.parse(kEntityDoc);
         FAIL() << "no exception";
@@ -568,7 +573,7 @@ TEST(Sax2Entities, SourceWithoutStreamEndsAsPlainException) {
 }
 
 TEST(Sax2Entities, ParseErrorInsideEntityLosesItsPosition) {
-    EntityRun run(Entities{{"/ent.xml", "<i></j>"}});
+    EntityRun run(Entities{{"ent.xml", "<i></j>"}});
     run.r.reader.setErrorHandler(nullptr);
     try {
         run.r.parse(kEntityDoc);
@@ -581,7 +586,7 @@ TEST(Sax2Entities, ParseErrorInsideEntityLosesItsPosition) {
 }
 
 TEST(Sax2Entities, SelfReferenceIsRecursive) {
-    EntityRun run(Entities{{"/ent.xml", "<i>&e;</i>"}});
+    EntityRun run(Entities{{"ent.xml", "<i>&e;</i>"}});
     run.r.parse(kEntityDoc);
     ASSERT_FALSE(run.r.rec.errors.empty());
     EXPECT_EQ(run.r.rec.errors[0].getCode(), 0x440C);
@@ -593,7 +598,7 @@ TEST(Sax2Entities, NestingIsBounded) {
     std::map<std::string, std::string> entities;
     for (int i = 0; i < 200; ++i) {
         dtd += "<!ENTITY e" + std::to_string(i) + " SYSTEM 'e" + std::to_string(i) + "'>";
-        entities["/e" + std::to_string(i)] = "<i>&e" + std::to_string(i + 1) + ";</i>";
+        entities["e" + std::to_string(i)] = "<i>&e" + std::to_string(i + 1) + ";</i>";
     }
     EntityRun run(entities);
     run.r.parse(dtd + "]><a>&e0;</a>");
@@ -629,7 +634,7 @@ TEST(Sax2Throwing, LibraryExceptionsPassUnchanged) {
 }
 
 TEST(Sax2Throwing, HandlerExceptionInsideEntityReleasesTheSource) {
-    EntityRun run(Entities{{"/ent.xml", "<i>x</i><j/>"}});
+    EntityRun run(Entities{{"ent.xml", "<i>x</i><j/>"}});
     run.r.rec.throwOn = "chars(";
     EXPECT_THROW(run.r.parse(kEntityDoc), std::runtime_error);
     EXPECT_EQ(run.resolver.released, 1);

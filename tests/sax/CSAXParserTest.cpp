@@ -186,6 +186,16 @@ std::vector<OptionCase> optionCases() {
          Refusal::NotSupported, ids::kNormalizeText},
         {"SetUnknownFeature", [=](CSAXParser& p) { p.setFeature(unknown, true); },
          Refusal::NotRecognized, unknown},
+        // Features that only the SAX2 reader keeps or refuses.
+        {"SetNamespacePrefixes", [](CSAXParser& p) { p.setFeature(ids::kNamespacePrefixes, true); },
+         Refusal::NotRecognized, ids::kNamespacePrefixes},
+        {"GetExternalParameterEntities",
+         [](CSAXParser& p) { p.getFeature(ids::kExternalParameterEntities); },
+         Refusal::NotRecognized, ids::kExternalParameterEntities},
+        {"SetUseISO88591", [](CSAXParser& p) { p.setFeature(ids::kUseISO88591, true); },
+         Refusal::NotRecognized, ids::kUseISO88591},
+        {"GetStringInterning", [](CSAXParser& p) { p.getFeature(ids::kStringInterning); },
+         Refusal::NotRecognized, ids::kStringInterning},
         {"GetUnknownFeature", [=](CSAXParser& p) { p.getFeature(unknown); }, Refusal::NotRecognized,
          unknown},
         {"NamespaceSepAsPointer", [=](CSAXParser& p) { p.setProperty(ids::kNamespaceSep, none); },
@@ -266,9 +276,10 @@ TEST(Sax1Options, EveryParseReplacesTheDocumentBase) {
     MemoryResolver resolver;
     p.parser.setEntityResolver(&resolver);
     p.parser.setProperty(ids::kDocumentBase, std::string("/base"));
-    p.parse("<!DOCTYPE a [<!ENTITY e SYSTEM 'ent.xml'>]><a>&e;</a>", "/docs");
+    p.parse("<!DOCTYPE a [<!ENTITY e SYSTEM 'ent.xml'>]><a>&e;</a>", "/docs/doc.xml");
     EXPECT_EQ(resolver.asked, std::vector<std::string>{"null|/docs/ent.xml"});
-    EXPECT_STREQ(static_cast<const char*>(p.parser.getProperty(ids::kDocumentBase)), "/docs");
+    EXPECT_STREQ(static_cast<const char*>(p.parser.getProperty(ids::kDocumentBase)),
+                 "/docs/doc.xml");
 }
 
 // Parse errors.
@@ -358,7 +369,7 @@ TEST(Sax1Entities, ResolverIsAskedEvenWithExternalEntitiesOff) {
         SCOPED_TRACE(enabled);
         Parser p;
         MemoryResolver resolver;
-        resolver.entities = Entities{{"/ent.xml", "<i/>"}};
+        resolver.entities = Entities{{"ent.xml", "<i/>"}};
         p.parser.setEntityResolver(&resolver);
         p.parser.setFeature(ids::kExternalGeneralEntities, enabled);
         EXPECT_EQ(p.parse(kEntityDoc),
@@ -378,7 +389,7 @@ TEST(Sax1Entities, DefaultResolverReadsTheFile) {
     testing::SaxTempDir temp;
     temp.write("ent.xml", "<i>x</i>");
     Parser p;
-    p.parse(kEntityDoc, temp.path());
+    p.parse(kEntityDoc, temp.path() + "/doc.xml");
     EXPECT_EQ(p.rec.joined(),
               "locator startDocument start(a)[] start(i)[] chars(x) end(i) end(a) endDocument");
 }
@@ -388,7 +399,7 @@ TEST(Sax1Entities, ExceptionInsideEntityBecomesPlainAndReleasesTheSource) {
         SCOPED_TRACE(text);
         Parser p(false, false);
         MemoryResolver resolver;
-        resolver.entities = Entities{{"/ent.xml", text}};
+        resolver.entities = Entities{{"ent.xml", text}};
         p.parser.setEntityResolver(&resolver);
         try {
             p.parse(kEntityDoc);
@@ -443,6 +454,26 @@ TEST(Sax1Throwing, ParseFromInsideAHandlerIsRefused) {
     }
     // The inner call got as far as its own startDocument, then nothing more happened.
     EXPECT_EQ(reentrant.joined(), "locator startDocument start(a)[] locator startDocument");
+}
+
+// Parsing every chunk as it comes rescans an unfinished token each time; past a bound expat waits
+// for more bytes instead, so a token of many megabytes costs linear time, not quadratic.
+TEST(LongTokens, CommentOfMegabytesArrivesWhole) {
+    const std::size_t size = 8u << 20;
+    const std::string xml = "<a><!--" + std::string(size, 'c') + "--></a>";
+    std::istringstream in(xml);
+    CInputSource source(&in);
+    SaxRecorder rec;
+    CSAXParser parser;
+    parser.setErrorHandler(&rec);
+    struct CommentLength : SaxRecorder {
+        std::size_t length = 0;
+        void comment(const char*, int, int n) override { length = static_cast<std::size_t>(n); }
+    } lexical;
+    parser.setLexicalHandler(&lexical);
+    parser.parse(source);
+    EXPECT_EQ(lexical.length, size);
+    EXPECT_TRUE(rec.errors.empty());
 }
 
 }  // namespace

@@ -40,23 +40,35 @@ public:
     }
 };
 
-TEST(ResolveSystemId, AppendsRelativeIdentifiersToTheBaseAsItIs) {
+TEST(ResolveSystemId, RelativeIdentifiersLandInTheFolderOfTheBase) {
     const struct {
         const char* base;
         const char* systemId;
         const char* resolved;
     } cases[] = {
-        {"C:\\docs\\a.xml", "b.dtd", "C:\\docs\\a.xml/b.dtd"},
-        {"C:\\docs\\a.xml", "\\\\share\\b.dtd", "\\\\share\\b.dtd"},
-        {"", "b.dtd", "/b.dtd"},
-        {"base", "C:\\b.dtd", "base/C:\\b.dtd"},
-        {"/docs/a.xml", "/etc/b.dtd", "/etc/b.dtd"},  // a rooted path on this platform
-        {"/docs", "sub/b.dtd", "/docs/sub/b.dtd"},
-        {"/docs", "", "/docs/"},
+        {"/docs/a.xml", "b.dtd", "/docs/b.dtd"},
+        {"a/doc.xml", "sub/x.ent", "a/sub/x.ent"},
+        {"/docs/a.xml", "../b.dtd", "/docs/../b.dtd"},  // kept as written; the file system decides
+        {"/docs/", "sub/b.dtd", "/docs/sub/b.dtd"},
+        {"/doc.xml", "x.ent", "/x.ent"},
+        {"/docs/a.xml", "", "/docs/"},
+        // No folder: the identifier stays relative, for the current directory, never the root.
+        {"doc.xml", "x.ent", "x.ent"},
+        {"", "b.dtd", "b.dtd"},
+        // Absolute ones are used as they are.
+        {"/docs/a.xml", "/etc/b.dtd", "/etc/b.dtd"},
+        {"/docs/a.xml", "\\\\share\\b.dtd", "\\\\share\\b.dtd"},
+        {"", "\\b.dtd", "\\b.dtd"},
+#ifdef _WIN32
+        {"C:\\docs\\a.xml", "b.dtd", "C:\\docs\\b.dtd"},
+        {"C:\\docs\\a.xml", "D:\\b.dtd", "D:\\b.dtd"},
+#else
+        {"C:\\docs\\a.xml", "b.dtd", "b.dtd"},  // a backslash is no separator here
+#endif
     };
     Probe probe;
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.systemId);
+        SCOPED_TRACE(std::string(c.base) + " + " + c.systemId);
         EXPECT_EQ(probe.resolveSystemId(c.base, c.systemId), c.resolved);
     }
 }

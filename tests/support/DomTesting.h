@@ -9,6 +9,7 @@
 #include "dom/CharacterData.h"
 #include "dom/ChildNodeList.h"
 #include "dom/Document.h"
+#include "dom/Element.h"
 #include "dom/EventListener.h"
 #include "dom/MutationEvent.h"
 #include "dom/NamedNodeMap.h"
@@ -40,9 +41,18 @@ private:
     T* m_object;
 };
 
-// A document of its own; released last, after every Ref made inside the test.
+// A document of its own. Held in the test's first Ref, it goes last, after every node of it,
+// also when an assertion ends the test early.
 inline Document* newDocument(std::uint32_t namePoolSize = 1021) {
     return new Document(nullptr, namePoolSize);
+}
+
+// A new element named name, appended to parent; the tree holds its only reference.
+inline Element* appendElement(Document* doc, Node* parent, const std::string& name) {
+    Element* e = doc->createElement(name);
+    parent->appendChild(e);
+    e->release();
+    return e;
 }
 
 // A node as the event log names it: the node name, and the data of character data.

@@ -156,8 +156,9 @@ const OutputCase kEscaping[] = {
          w.emptyElement("", "", "e", attributes({{"", "", "v", "a\tb\nc\rd"}}));
      }),
      "<e v=\"a&#9;b&#10;c&#13;d\"/>\r\n"},
-    {"HighBytesPassUnchanged", kPlain,
-     fragment([](auto& w) { w.characters("\x7F\x80\xC3\xA9\xFF"); }), "\x7F\x80\xC3\xA9\xFF\r\n"},
+    {"HighCharactersPassUnchanged", kPlain,
+     fragment([](auto& w) { w.characters("\x7F\xC2\x80\xC3\xA9\xF4\x8F\xBF\xBF"); }),
+     "\x7F\xC2\x80\xC3\xA9\xF4\x8F\xBF\xBF\r\n"},
     {"CommentAndInstructionUnescaped", kPlain, fragment([](auto& w) {
          w.comment("<&>", 0, 3);
          w.processingInstruction("p", "a<&>'\"");
@@ -442,7 +443,7 @@ const OutputCase kEncodings[] = {
     {"ISOOutputFromUTF8Tree",
      {"ISO-8859-1", true, false, false},
      document([](auto& w) { element(w, "a", "\xC3\xA9\xE2\x82\xAC"); }),
-     "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n<a>\xE9?</a>\r\n\r\n"},
+     "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n<a>\xE9&#8364;</a>\r\n\r\n"},
     {"UTF8OutputFromISOTree",
      {"UTF-8", true, false, true},
      document([](auto& w) { element(w, "a", "\xE9"); }),
@@ -451,10 +452,14 @@ const OutputCase kEncodings[] = {
      {"ISO-8859-1", false, false, true},
      fragment([](auto& w) { w.characters("\xE9"); }),
      "\xE9\r\n"},
-    {"LowerCaseNamesLeaveBytesUnchanged",
-     {"utf-16", true, false, false},
+    {"LowerCaseNamesChooseTheTranscoder",
+     {"iso-8859-1", true, false, false},
      document([](auto& w) { element(w, "a", "\xC3\xA9"); }),
-     "<?xml version=\"1.0\" encoding=\"utf-16\"?>\r\n<a>\xC3\xA9</a>\r\n\r\n"},
+     "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\r\n<a>\xE9</a>\r\n\r\n"},
+    {"UnknownNamesGetASCIIAndReferences",
+     {"windows-1252", true, false, false},
+     document([](auto& w) { element(w, "a", "\xC3\xA9\xE2\x82\xAC"); }),
+     "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n<a>&#233;&#8364;</a>\r\n\r\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Encodings, WriterOutput, ::testing::ValuesIn(kEncodings), caseName);

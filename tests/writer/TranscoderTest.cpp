@@ -173,7 +173,7 @@ struct ChoiceCase {
     const std::type_info& type;
 };
 
-TEST(TranscoderChoice, ByExactEncodingNameAndTreeEncoding) {
+TEST(TranscoderChoice, ByEncodingNameInAnyCaseAndTreeEncoding) {
     const ChoiceCase cases[] = {
         {"UTF-16", false, typeid(UTF8toUTF16Transcoder)},
         {"UTF-16", true, typeid(ISO88591toUTF16Transcoder)},
@@ -182,11 +182,16 @@ TEST(TranscoderChoice, ByExactEncodingNameAndTreeEncoding) {
         {"ISO-8859-1", false, typeid(UTF8toISO88591Transcoder)},
         {"ISO-8859-1", true, typeid(NilTranscoder)},
         {"utf-8", false, typeid(NilTranscoder)},
-        {"utf-16", false, typeid(NilTranscoder)},
-        {"utf-8", true, typeid(NilTranscoder)},
+        {"utf-16", false, typeid(UTF8toUTF16Transcoder)},
+        {"Utf-16", true, typeid(ISO88591toUTF16Transcoder)},
+        {"utf-8", true, typeid(ISO88591toUTF8Transcoder)},
+        {"iso-8859-1", false, typeid(UTF8toISO88591Transcoder)},
+        // No name declares none, which a reader takes as UTF-8.
         {"", false, typeid(NilTranscoder)},
-        {"", true, typeid(NilTranscoder)},
+        {"", true, typeid(ISO88591toUTF8Transcoder)},
         {"KOI8-R", true, typeid(NilTranscoder)},
+        {"UTF-8 ", false, typeid(NilTranscoder)},
+        {"UTF-16LE", false, typeid(NilTranscoder)},
     };
     for (const ChoiceCase& c : cases) {
         SCOPED_TRACE(std::string(c.encoding) + (c.iso ? " iso" : " utf8"));

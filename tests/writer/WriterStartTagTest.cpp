@@ -1,5 +1,6 @@
-// The in-place calls that the tree walk makes (startElementInPlace, emptyElementInPlace) write
-// the same bytes and raise the same faults as startElement with a CAttributes and endElement.
+// Start tags, by either route into the writer: startElement with a CAttributes and endElement,
+// or the calls that the tree walk makes (startElementInPlace, emptyElementInPlace), which read
+// the names and attributes in place.
 #include <deque>
 #include <functional>
 #include <sstream>
@@ -63,14 +64,13 @@ public:
     }
     void leaf(const char* uri, const char* localName, const char* qName) {
         const Names names = keep(uri, localName, qName);
-        if (m_inPlace && m_writer.emptyElementInPlace(*names.uri, *names.localName, *names.qName))
-            return;
-        m_open.push_back(names);
-        if (m_inPlace)
-            m_writer.startElementInPlace(*names.uri, *names.localName, *names.qName,
+        if (m_inPlace) {
+            m_writer.emptyElementInPlace(*names.uri, *names.localName, *names.qName,
                                          InPlaceAttributes());
-        else
-            m_writer.startElement(*names.uri, *names.localName, *names.qName, CAttributesImpl());
+            return;
+        }
+        m_open.push_back(names);
+        m_writer.startElement(*names.uri, *names.localName, *names.qName, CAttributesImpl());
         end();
     }
     CXMLWriter2& writer() { return m_writer; }
@@ -112,16 +112,36 @@ struct Case {
     const char* name;
     WriterSettings settings;
     std::function<void(Script&)> events;
+    std::string bytes;  // everything written, up to the fault if any
+    int code;           // of the fault, 0 for none
 };
 
 const WriterSettings kUTF8{"UTF-8"};
+const std::string kDecl = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
+
+std::string repeat(const std::string& piece, int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i)
+        out += piece;
+    return out;
+}
+
+// ASCII text as big-endian UTF-16.
+std::string utf16(const std::string& ascii) {
+    std::string out;
+    for (const char c : ascii) {
+        out.push_back('\0');
+        out.push_back(c);
+    }
+    return out;
+}
 
 void leaves(Script& s, int count, const char* name) {
     for (int i = 0; i < count; ++i)
         s.leaf("", name, name);
 }
 
-TEST(WriterInPlace, SameBytesAndFaultsAsTheGeneralPath) {
+TEST(WriterStartTag, BytesAndFaultsByEitherRoute) {
     const std::string longName(40, 'n');
     const std::vector<Case> cases = {
         {"leaves", kUTF8,
@@ -131,19 +151,22 @@ TEST(WriterInPlace, SameBytesAndFaultsAsTheGeneralPath) {
              leaves(s, 3, "c");
              s.end();
              s.writer().endDocument();
-         }},
+         },
+         kDecl + "<r><c/><c/><c/></r>\r\n\r\n", 0},
         {"leaf as root", kUTF8,
          [](Script& s) {
              s.writer().startDocument();
              s.leaf("", "r", "r");
              s.writer().endDocument();
-         }},
+         },
+         kDecl + "<r/>\r\n\r\n", 0},
         {"second root leaf", kUTF8,
          [](Script& s) {
              s.writer().startDocument();
              s.leaf("", "r", "r");
              s.leaf("", "r", "r");
-         }},
+         },
+         kDecl + "<r/>\r\n", XML_ERR_NOT_WELL_FORMED},
         {"names of every shape", kUTF8,
          [&](Script& s) {
              s.writer().startDocument();
@@ -162,13 +185,15 @@ TEST(WriterInPlace, SameBytesAndFaultsAsTheGeneralPath) {
              s.end();
              s.end();
              s.writer().endDocument();
-         }},
+         },
+         kDecl + "<r><" + longName + "/><level1/><local/><a:b/><b/><q><p:b><" + longName + ">t</" + longName + "></p:b></q></r>\r\n\r\n", 0},
         {"no names", kUTF8,
          [](Script& s) {
              s.writer().startDocument();
              s.start("", "r", "r");
              s.leaf("", "", "");
-         }},
+         },
+         kDecl + "<r><", XML_ERR_TAG_MISMATCH},
         {"across blocks", kUTF8,
          [](Script& s) {
              s.writer().startDocument();
@@ -179,7 +204,8 @@ TEST(WriterInPlace, SameBytesAndFaultsAsTheGeneralPath) {
              leaves(s, 20000, "leaf");
              s.end();
              s.writer().endDocument();
-         }},
+         },
+         kDecl + "<r>" + repeat("<leaf/>", 20000) + "<e/>" + repeat("<leaf/>", 20000) + "</r>\r\n\r\n", 0},
         {"fragment", kUTF8,
          [](Script& s) {
              s.writer().StartFragment();
@@ -187,7 +213,8 @@ TEST(WriterInPlace, SameBytesAndFaultsAsTheGeneralPath) {
              s.start("", "b", "b", {{"", "x", "x", "1"}});
              s.end();
              s.writer().EndFragment();
-         }},
+         },
+         "<a/><b x=\"1\"/>\r\n", 0},
         {"indented", kUTF8,
          [](Script& s) {
              s.writer().setIndent(true);
@@ -196,7 +223,8 @@ TEST(WriterInPlace, SameBytesAndFaultsAsTheGeneralPath) {
              leaves(s, 2, "c");
              s.end();
              s.writer().endDocument();
-         }},
+         },
+         kDecl + "<r>\r\n\t<c/>\r\n\t<c/>\r\n</r>\r\n\r\n", 0},
         {"transcoded",
          {"UTF-16", true, true},
          [](Script& s) {
@@ -205,7 +233,8 @@ TEST(WriterInPlace, SameBytesAndFaultsAsTheGeneralPath) {
              leaves(s, 2, "c");
              s.end();
              s.writer().endDocument();
-         }},
+         },
+         "\xFE\xFF" + utf16("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n<r a=\"&lt;&amp;&gt;\"><c/><c/></r>\r\n\r\n"), 0},
         {"namespaces in scope", kUTF8,
          [](Script& s) {
              s.writer().startDocument();
@@ -216,7 +245,8 @@ TEST(WriterInPlace, SameBytesAndFaultsAsTheGeneralPath) {
              s.end();
              s.end();
              s.writer().endDocument();
-         }},
+         },
+         kDecl + "<p:r xmlns:p=\"urn:a\"><c/><p:c/><e xmlns:q=\"urn:b\" q:x=\"1\"/></p:r>\r\n\r\n", 0},
         {"prefix mapping pending", kUTF8,
          [](Script& s) {
              s.writer().startDocument();
@@ -227,7 +257,8 @@ TEST(WriterInPlace, SameBytesAndFaultsAsTheGeneralPath) {
              s.leaf("", "c", "c");
              s.end();
              s.writer().endDocument();
-         }},
+         },
+         kDecl + "<r><c xmlns:p=\"urn:p\"/><c/></r>\r\n\r\n", 0},
         {"attributes", kUTF8,
          [](Script& s) {
              s.writer().startDocument();
@@ -242,31 +273,36 @@ TEST(WriterInPlace, SameBytesAndFaultsAsTheGeneralPath) {
              s.end();
              s.end();
              s.writer().endDocument();
-         }},
+         },
+         kDecl + "<r a=\"1 &lt; 2 &amp; &quot;3&quot;&#9;&#10;&#13;\" b=\"\"><e xmlns:p=\"urn:p\" p:x=\"v\"><p:c/></e><e><c/></e><e xml:lang=\"en\"/></r>\r\n\r\n", 0},
         {"refused attribute value", kUTF8,
          [](Script& s) {
              s.writer().startDocument();
              s.start("", "r", "r");
              s.start("", "e", "e", {{"", "a", "a", "ok"}, {"", "b", "b", "\x01"}});
-         }},
+         },
+         kDecl + "<r><e a=\"ok\" b=\"", XML_ERR_INVALID_TOKEN},
         {"mismatched end", kUTF8,
          [](Script& s) {
              s.writer().startDocument();
              s.start("", "r", "r");
              s.writer().endElement("", "x", "x");
-         }},
+         },
+         kDecl + "<r", XML_ERR_TAG_MISMATCH},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Outcome general = run(c.settings, c.events, false);
-        const Outcome inPlace = run(c.settings, c.events, true);
-        EXPECT_EQ(inPlace.code, general.code);
-        EXPECT_EQ(inPlace.bytes, general.bytes);
+        for (const bool inPlace : {false, true}) {
+            SCOPED_TRACE(inPlace ? "in place" : "with a CAttributes");
+            const Outcome outcome = run(c.settings, c.events, inPlace);
+            EXPECT_EQ(outcome.code, c.code);
+            EXPECT_EQ(outcome.bytes, c.bytes);
+        }
     }
 }
 
 // A stream that fails between two events fails the next one, written in place or not.
-TEST(WriterInPlace, StreamFailedBetweenEvents) {
+TEST(WriterStartTag, StreamFailedBetweenEvents) {
     for (const bool inPlace : {false, true}) {
         SCOPED_TRACE(inPlace);
         LimitedBuffer buffer(100);

@@ -1,4 +1,4 @@
-// Edge cases of reading input that the parser tests leave out: names that open but hold no text.
+// Names that open for reading but hold no text: directories, as documents, sources and entities.
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -75,26 +75,6 @@ TEST(DirectoryInput, EntityNamingItIsExpatsExternalEntityError) {
     parser.setErrorHandler(&rec);
     parser.parse(source);
     EXPECT_EQ(rec.errorCodes(), (std::vector<int>{0x4415, 0x4415}));
-}
-
-// Parsing every chunk as it comes rescans an unfinished token each time; past a bound expat waits
-// for more bytes instead, so a token of many megabytes costs linear time, not quadratic.
-TEST(LongTokens, CommentOfMegabytesArrivesWhole) {
-    const std::size_t size = 8u << 20;
-    const std::string xml = "<a><!--" + std::string(size, 'c') + "--></a>";
-    std::istringstream in(xml);
-    CInputSource source(&in);
-    SaxRecorder rec;
-    CSAXParser parser;
-    parser.setErrorHandler(&rec);
-    struct CommentLength : SaxRecorder {
-        std::size_t length = 0;
-        void comment(const char*, int, int n) override { length = static_cast<std::size_t>(n); }
-    } lexical;
-    parser.setLexicalHandler(&lexical);
-    parser.parse(source);
-    EXPECT_EQ(lexical.length, size);
-    EXPECT_TRUE(rec.errors.empty());
 }
 
 }  // namespace
