@@ -5,6 +5,7 @@
 
 #include "Commands.h"
 #include "Diagnosis.h"
+#include "Loading.h"
 #include "ToolText.h"
 #include "tesselxml.h"
 
@@ -13,7 +14,7 @@ namespace Tessel::Tool {
 namespace {
 
 const char kHelp[] =
-    "Usage: tesselxml events FILE|-\n"
+    "Usage: tesselxml events [--entities all|local|none] FILE|-\n"
     "\n"
     "Streams the document through the library's streaming functions and prints one line per\n"
     "event as they arrive: the event name, then its arguments as quoted strings with\n"
@@ -22,6 +23,10 @@ const char kHelp[] =
     "A malformed document gives \"error\" events and ends with endDocument.\n"
     "\n"
     "Options:\n"
+    "  --entities all|local|none\n"
+    "               which external entities may be read (default: local for a named file,\n"
+    "               none for standard input, unless TESSELXML_EXTERNAL_ENTITIES is set); an\n"
+    "               entity not read is named on standard error\n"
     "  -h, --help   show this help\n"
     "\n"
     "Exit status: 0 well-formed, 1 unreadable or malformed input, 2 bad usage.\n";
@@ -112,6 +117,7 @@ const CSAXCallbackTable kTable = {
 
 int runEvents(Arguments& arguments) {
     std::string file;
+    std::string entities;
     bool haveInput = false;
     while (arguments.next()) {
         if (!arguments.isOption()) {
@@ -123,6 +129,8 @@ int runEvents(Arguments& arguments) {
         } else if (arguments.option() == "-h" || arguments.option() == "--help") {
             std::fputs(kHelp, stdout);
             return kExitOk;
+        } else if (arguments.option() == "--entities") {
+            entities = entitiesSetting(arguments.value());
         } else {
             throw UsageError("unknown option " + arguments.option());
         }
@@ -131,9 +139,11 @@ int runEvents(Arguments& arguments) {
         throw UsageError("events needs an input file (or - for standard input)");
 
     const Input input = openInput(file);
+    useEntities(entities, input);
     if (input.fromStdin && input.text.find('\0') != std::string::npos)
-        throw InputError("<stdin>: the text holds a zero byte (UTF-16?), which the streaming "
-                         "function cannot take from memory; name the file instead");
+        throw InputError(input.label +
+                         ": the text holds a zero byte (UTF-16?), which the streaming "
+                         "function cannot take from memory; name a regular file instead");
     EventPrinter printer{{&kTable}};
     const bool streamed = input.fromStdin ? XMLStringToSAX(input.text.c_str(), &printer)
                                           : XMLFileToSAX(input.name.c_str(), &printer);
@@ -142,8 +152,9 @@ int runEvents(Arguments& arguments) {
         throw InputError(input.label + ": the library could not stream the document");
     if (printer.errors > 0) {
         const ParseProblem problem = findFirstProblem(input);
-        throw InputError(problem.found ? describeProblem(input, problem)
-                                       : input.label + ": the document is malformed");
+        throw InputError((problem.found ? describeProblem(input, problem)
+                                        : input.label + ": the document is malformed") +
+                         unreadEntities(input));
     }
     return kExitOk;
 }

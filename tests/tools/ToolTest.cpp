@@ -47,6 +47,35 @@ TEST(ToolCommandLine, EachCommandHasItsHelp) {
     }
 }
 
+TEST(ToolCommandLine, EachSynopsisNamesTheOptionsThatApply) {
+    struct Synopsis {
+        const char* command;
+        std::vector<std::string> options;
+    };
+    const Synopsis cases[] = {
+        {"format",
+         {"--name-pool N", "--entities all|local|none", "--indent-width N|tab", "-o OUT"}},
+        {"tree", {"--name-pool N", "--entities all|local|none", "--width N"}},
+        {"check", {"--entities all|local|none"}},
+        {"events", {"--entities all|local|none"}},
+    };
+    for (const Synopsis& c : cases) {
+        SCOPED_TRACE(c.command);
+        const std::string help = runTool({c.command, "--help"}).out;
+        const std::string synopsis = help.substr(0, help.find("\n\n"));
+        for (const std::string& option : c.options)
+            EXPECT_TRUE(contains(synopsis, option)) << option << "\n" << synopsis;
+    }
+}
+
+TEST(ToolCommandLine, FormatHelpSaysWhereTheToolDiffersFromTheLibrary) {
+    const std::string help = runTool({"format", "--help"}).out;
+    for (const char* part :
+         {"LF line ends (the library's writer: CR-LF)", "none for standard input",
+          "xml:space=\"preserve\"", "document type declaration is kept"})
+        EXPECT_TRUE(contains(help, part)) << part;
+}
+
 struct UsageCase {
     std::vector<std::string> args;
     const char* message;  // part of what the tool says on standard error
@@ -109,47 +138,51 @@ struct FormatCase {
 
 TEST(FormatCommand, WritesWithTheChosenSettings) {
     const FormatCase cases[] = {
-        {"library defaults",
+        {"defaults",
          {},
          "<a  x='1'><b/>text</a>",
-         "<?xml version=\"1.0\"?>\r\n<a x=\"1\"><b/>text</a>\r\n\r\n"},
+         "<?xml version=\"1.0\"?>\n<a x=\"1\"><b/>text</a>\n"},
+        {"CR-LF line ends, the text's own too",
+         {"--newline", "CR-LF"},
+         "<a x='1&#10;'>1\n2<![CDATA[3\n4]]></a>",
+         "<?xml version=\"1.0\"?>\r\n<a x=\"1&#10;\">1\r\n2<![CDATA[3\r\n4]]></a>\r\n"},
         {"indent with LF",
          {"--indent", "--newline", "LF"},
          "<a><b/><c>t</c></a>",
-         "<?xml version=\"1.0\"?>\n<a>\n\t<b/>\n\t<c>t</c>\n</a>\n\n"},
+         "<?xml version=\"1.0\"?>\n<a>\n  <b/>\n  <c>t</c>\n</a>\n"},
         {"indent replaces blanks between tags",
          {"--indent", "--newline", "LF"},
          "<a>\n  <b/>\n  <c>t</c>\n</a>",
-         "<?xml version=\"1.0\"?>\n<a>\n\t<b/>\n\t<c>t</c>\n</a>\n\n"},
+         "<?xml version=\"1.0\"?>\n<a>\n  <b/>\n  <c>t</c>\n</a>\n"},
         {"indent keeps blanks of mixed content",
          {"--indent", "--no-declaration", "--newline", "LF"},
          "<p>x <b>y</b> <i>z</i></p>",
-         "<p>x <b>y</b> <i>z</i>\n</p>\n\n"},
+         "<p>x <b>y</b> <i>z</i></p>\n"},
         {"blanks kept without indent",
          {"--no-declaration", "--newline", "LF"},
          "<a>\n  <b/>\n</a>",
-         "<a>\n  <b/>\n</a>\n\n"},
-        {"CR line ends", {"--newline=CR"}, "<a/>", "<?xml version=\"1.0\"?>\r<a/>\r\r"},
+         "<a>\n  <b/>\n</a>\n"},
+        {"CR line ends", {"--newline=CR"}, "<a/>", "<?xml version=\"1.0\"?>\r<a/>\r"},
         {"no declaration",
          {"--no-declaration", "--newline", "LF"},
          "<?xml version='1.0'?><a/>",
-         "<a/>\n\n"},
+         "<a/>\n"},
         {"UTF-8 named",
          {"--encoding", "UTF-8", "--newline", "LF"},
          "<a>\xC3\xA9</a>",
-         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<a>\xC3\xA9</a>\n\n"},
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<a>\xC3\xA9</a>\n"},
         {"ISO-8859-1",
          {"--encoding", "ISO-8859-1", "--newline", "LF"},
          "<a>\xC3\xA9</a>",
-         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<a>\xE9</a>\n\n"},
+         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<a>\xE9</a>\n"},
         {"escaping and entities",
          {"--newline", "LF"},
          "<a t='&lt;&amp;'>x &gt; y</a>",
-         "<?xml version=\"1.0\"?>\n<a t=\"&lt;&amp;\">x &gt; y</a>\n\n"},
+         "<?xml version=\"1.0\"?>\n<a t=\"&lt;&amp;\">x &gt; y</a>\n"},
         {"namespaces kept",
          {"--no-declaration", "--newline", "LF"},
          "<p:a xmlns:p='urn:p'><p:b/></p:a>",
-         "<p:a xmlns:p=\"urn:p\"><p:b/></p:a>\n\n"},
+         "<p:a xmlns:p=\"urn:p\"><p:b/></p:a>\n"},
     };
     const ScratchDirectory dir;
     for (const FormatCase& c : cases) {
@@ -187,7 +220,7 @@ TEST(FormatCommand, ReadsUTF16FromStandardInput) {
         utf16 += std::string(1, c) + std::string(1, '\0');
     const ToolRun run = runTool({"format", "--no-declaration", "--newline", "LF", "-"}, utf16);
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, "<a>x</a>\n\n");
+    EXPECT_EQ(run.out, "<a>x</a>\n");
 }
 
 TEST(FormatCommand, OutputFileGetsTheDocumentAndStandardOutputNothing) {
@@ -197,7 +230,7 @@ TEST(FormatCommand, OutputFileGetsTheDocumentAndStandardOutputNothing) {
         runTool({"format", "--newline", "LF", "-o", out, dir.write("in.xml", "<a><b/></a>")});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(readFile(out), "<?xml version=\"1.0\"?>\n<a><b/></a>\n\n");
+    EXPECT_EQ(readFile(out), "<?xml version=\"1.0\"?>\n<a><b/></a>\n");
 }
 
 TEST(FormatCommand, RewritesAFileInPlaceKeepingItsMode) {
@@ -207,7 +240,7 @@ TEST(FormatCommand, RewritesAFileInPlaceKeepingItsMode) {
     const ToolRun run =
         runTool({"format", "--indent", "--no-declaration", "--newline", "LF", "-o", file, file});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(readFile(file), "<a>\n\t<b/>\n</a>\n\n");
+    EXPECT_EQ(readFile(file), "<a>\n  <b/>\n</a>\n");
     struct stat status {};
     ASSERT_EQ(::stat(file.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0640u);
@@ -245,7 +278,7 @@ TEST(FormatCommand, IndentsTheBundledExample) {
     const ToolRun run =
         runTool({"format", "--indent", "--newline", "LF", TESSEL_EXAMPLES_DIR "/catalog.xml"});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_TRUE(contains(run.out, "\n\t<book id=\"b1\" lang=\"en\">")) << run.out;
+    EXPECT_TRUE(contains(run.out, "\n  <book id=\"b1\" lang=\"en\">")) << run.out;
     EXPECT_TRUE(contains(run.out, "<![CDATA[Raw text: <b>not</b> markup & no entities.]]>"));
 }
 
@@ -383,7 +416,11 @@ TEST(TreeCommand, DeepNestingNeedsNoRecursion) {
         xml += "</d>";
     const ToolRun run = runTool({"tree", "-"}, xml);
     EXPECT_EQ(run.status, 0) << run.err.substr(0, 200);
-    EXPECT_TRUE(contains(run.out, "\n" + std::string(2 * 20000, ' ') + "element d\n"));
+    // The indent stops at 32 levels; the level is shown from there on.
+    const std::string deepest(2 * 32, ' ');
+    EXPECT_TRUE(contains(run.out, "\n" + deepest + "element d\n" + deepest + "[33] element d\n"));
+    EXPECT_TRUE(contains(run.out, "\n" + deepest + "[20000] element d\n"));
+    EXPECT_LT(run.out.size(), xml.size() * 30);
 }
 
 TEST(TreeCommand, MalformedInputIsReportedWithItsPosition) {
