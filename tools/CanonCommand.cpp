@@ -8,6 +8,7 @@
 #include "Commands.h"
 #include "Diagnosis.h"
 #include "DocumentStream.h"
+#include "Loading.h"
 #include "dom/CXMLException.h"
 #include "sax/CAttributes.h"
 #include "sax/CContentHandler.h"
@@ -25,7 +26,7 @@ namespace {
 namespace X = Tessel::XML;
 
 const char kHelp[] =
-    "Usage: tesselxml canon [--exclusive] [--with-comments] FILE|-\n"
+    "Usage: tesselxml canon [--exclusive] [--with-comments] [--entities all|local|none] FILE|-\n"
     "\n"
     "Writes the canonical form of the whole document: Canonical XML 1.0, or with --exclusive\n"
     "Exclusive XML Canonicalization 1.0. Entities are expanded, CDATA sections become text,\n"
@@ -38,6 +39,10 @@ const char kHelp[] =
     "  --exclusive       declare a namespace only on the elements that use it in their own\n"
     "                    name or an attribute's (Exclusive XML Canonicalization)\n"
     "  --with-comments   keep comments\n"
+    "  --entities all|local|none\n"
+    "                    which external entities the load may read (default: local for a\n"
+    "                    named file, none for standard input, unless TESSELXML_EXTERNAL_ENTITIES\n"
+    "                    is set); see 'tesselxml help format'\n"
     "  -h, --help        show this help\n"
     "\n"
     "Exit status: 0 written, 1 unreadable or malformed input, 2 bad usage.\n";
@@ -350,6 +355,7 @@ int runCanon(Arguments& arguments) {
     bool haveInput = false;
     bool exclusive = false;
     bool withComments = false;
+    std::string entities;
     while (arguments.next()) {
         if (!arguments.isOption()) {
             if (haveInput)
@@ -366,6 +372,8 @@ int runCanon(Arguments& arguments) {
         } else if (arguments.option() == "--with-comments") {
             arguments.noValue();
             withComments = true;
+        } else if (arguments.option() == "--entities") {
+            entities = entitiesSetting(arguments.value());
         } else {
             throw UsageError("unknown option " + arguments.option());
         }
@@ -374,6 +382,7 @@ int runCanon(Arguments& arguments) {
         throw UsageError("canon needs an input file (or - for standard input)");
 
     const Input input = openInput(file);
+    useEntities(entities, input);
     Canonicalizer canonicalizer(exclusive, withComments);
     ErrorFlag errors;
     X::CSAX2Parser reader;
@@ -396,9 +405,10 @@ int runCanon(Arguments& arguments) {
     }
     if (errors.failed || canonicalizer.sawUnboundPrefix()) {
         const ParseProblem problem = findFirstProblem(input);
-        throw InputError(problem.found   ? describeProblem(input, problem)
+        throw InputError((problem.found   ? describeProblem(input, problem)
                          : errors.failed ? input.label + ": the document is malformed"
-                                         : input.label + ": a prefix is bound to no namespace");
+                                         : input.label + ": a prefix is bound to no namespace") +
+                         unreadEntities(input));
     }
     const std::string& out = canonicalizer.output();
     std::fwrite(out.data(), 1, out.size(), stdout);

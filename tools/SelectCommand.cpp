@@ -8,6 +8,7 @@
 #include "Commands.h"
 #include "Diagnosis.h"
 #include "DocumentStream.h"
+#include "Loading.h"
 #include "builder/DOMBuilder.h"
 #include "dom/Attr.h"
 #include "dom/CXMLException.h"
@@ -37,6 +38,10 @@ const char kHelp[] =
     "  --value         print the string value of each node instead, one a line\n"
     "  --count         print the number of nodes matched\n"
     "  -N PREFIX=URI   bind PREFIX to URI for the expression (repeatable)\n"
+    "  --entities all|local|none\n"
+    "                  which external entities the load may read (default: local for a\n"
+    "                  named file, none for standard input, unless TESSELXML_EXTERNAL_ENTITIES\n"
+    "                  is set); see 'tesselxml help format'\n"
     "  --name-pool N   room for N distinct element and attribute names (default 65536)\n"
     "  -h, --help      show this help\n"
     "\n"
@@ -59,8 +64,9 @@ X::Document* load(const Input& input, int namePool) {
         return builder.parse(stream.source(), namePool);
     } catch (const X::CXMLException& error) {
         const ParseProblem problem = findFirstProblem(input);
-        throw InputError(problem.found ? describeProblem(input, problem)
-                                       : input.label + ": " + error.getFullMessage());
+        throw InputError((problem.found ? describeProblem(input, problem)
+                                        : input.label + ": " + error.getFullMessage()) +
+                         unreadEntities(input));
     }
 }
 
@@ -260,6 +266,7 @@ int runSelect(Arguments& arguments) {
     std::map<std::string, std::string> namespaces;
     Mode mode = Mode::Nodes;
     int namePool = kDefaultNamePool;
+    std::string entities;
     while (arguments.next()) {
         if (!arguments.isOption()) {
             positionals.push_back(arguments.positional());
@@ -280,6 +287,8 @@ int runSelect(Arguments& arguments) {
             namespaces[binding.substr(0, equals)] = binding.substr(equals + 1);
         } else if (arguments.option() == "--name-pool") {
             namePool = positiveCount("--name-pool", arguments.value());
+        } else if (arguments.option() == "--entities") {
+            entities = entitiesSetting(arguments.value());
         } else {
             throw UsageError("unknown option " + arguments.option());
         }
@@ -295,6 +304,7 @@ int runSelect(Arguments& arguments) {
     }
     for (std::size_t i = 1; i < positionals.size(); ++i) {
         const Input input = openInput(positionals[i]);
+        useEntities(entities, input);
         const HeldDocument held{load(input, namePool)};
         X::XPathValue result;
         try {

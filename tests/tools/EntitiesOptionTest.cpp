@@ -156,10 +156,24 @@ TEST_F(EntitiesOption, EveryLoadingCommandTakesIt) {
     const ToolRun events = runTool({"events", document});
     EXPECT_EQ(events.status, 1);
     EXPECT_TRUE(contains(events.err, "entity 'abs'")) << events.err;
+
+    const ToolRun canon = runTool({"canon", "--entities", "all", document});
+    EXPECT_EQ(canon.status, 0) << canon.err;
+    EXPECT_EQ(canon.out, "<a>NEARBELOWOUTUP</a>");
+    const ToolRun refusedCanon = runTool({"canon", document});
+    EXPECT_EQ(refusedCanon.status, 1);
+    EXPECT_TRUE(contains(refusedCanon.err, "entity 'abs'")) << refusedCanon.err;
+
+    const ToolRun select = runTool({"select", "--entities", "all", "--value", "/a", document});
+    EXPECT_EQ(select.status, 0) << select.err;
+    EXPECT_EQ(select.out, "NEARBELOWOUTUP\n");
+    const ToolRun refusedSelect = runTool({"select", "--value", "/a", document});
+    EXPECT_EQ(refusedSelect.status, 1);
+    EXPECT_TRUE(contains(refusedSelect.err, "entity 'up'")) << refusedSelect.err;
 }
 
 TEST_F(EntitiesOption, AnUnknownSettingIsRefused) {
-    for (const char* command : {"format", "tree", "check", "events"}) {
+    for (const char* command : {"format", "tree", "check", "events", "canon", "select"}) {
         SCOPED_TRACE(command);
         const ToolRun run = runTool({command, "--entities", "some", document});
         EXPECT_EQ(run.status, 2);
