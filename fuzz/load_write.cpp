@@ -185,7 +185,9 @@ bool comparable(const Settings& s, const TreeFacts& f) {
     if (s.indent() || f.rawLineEnd || f.cdataEnd || f.prefixConflict)
         return false;
     const std::string encoding = s.encoding;
-    if (s.isoFlag && !encoding.empty() && f.nonAscii)
+    // A UTF-8 tree said to be ISO-8859-1 has its bytes transcoded as Latin-1 characters in
+    // every output, so each round trip changes them again.
+    if (s.isoFlag && f.nonAscii)
         return false;
     if (!s.declaration() && encoding == "ISO-8859-1" && f.nonAscii)
         return false;
@@ -246,17 +248,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const std::string firstPath = Tessel::Fuzz::scratchFile("first.xml");
     const std::string secondPath = Tessel::Fuzz::scratchFile("second.xml");
+    FactCollector collector;
+    collector.walk(document);
+    // A loaded tree always writes, but where its non-ASCII bytes are not what the output takes
+    // them for: in ISO-8859-1 output a character past Latin-1 in a name, a comment or an
+    // instruction has no reference to stand for it, and a UTF-8 tree said to be ISO-8859-1 has
+    // names that read as other characters, which need not be name characters. Then the write
+    // fails instead (both ways alike, which writeBothWays checks).
+    const bool mayRefuse =
+        collector.facts().nonAscii &&
+        (settings.isoFlag || std::string(settings.encoding) == "ISO-8859-1");
     std::string first;
-    TESSEL_FUZZ_CHECK(writeBothWays(writer, document, settings, firstPath, first));
+    if (!writeBothWays(writer, document, settings, firstPath, first)) {
+        TESSEL_FUZZ_CHECK(mayRefuse);
+        DestroyDOMWriter(writer);
+        TESSEL_FUZZ_CHECK(release(document) == 1);
+        return 0;
+    }
 
     // A fragment write of the root exercises the other half of the writer.
     if (void* root = getDocumentElement(document)) {
         std::string fragment;
-        TESSEL_FUZZ_CHECK(writeBothWays(writer, root, settings, secondPath, fragment));
+        TESSEL_FUZZ_CHECK(writeBothWays(writer, root, settings, secondPath, fragment) || mayRefuse);
     }
-
-    FactCollector collector;
-    collector.walk(document);
 
     void* reloaded = CreateDocument(firstPath.c_str(), settings.poolSize);
     if (reloaded != nullptr) {
