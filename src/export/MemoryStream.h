@@ -16,21 +16,7 @@ public:
     }
 
 private:
-    class Buffer : public MemoryStreamBuf {
-    public:
-        Buffer(const char* data, std::size_t size) {
-            char* begin = const_cast<char*>(data);  // a get area is only read
-            setg(begin, begin, begin + size);
-        }
-        std::size_t take(const char*& data, std::size_t max) override {
-            const auto left = static_cast<std::size_t>(egptr() - gptr());
-            const std::size_t length = left < max ? left : max;
-            data = gptr();
-            gbump(static_cast<int>(length));
-            return length;
-        }
-    };
-    Buffer m_buffer;
+    SpanStreamBuf m_buffer;
 };
 
 // An input stream over a NUL-terminated text that stays in place for its whole life, read

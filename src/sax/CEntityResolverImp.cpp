@@ -19,29 +19,14 @@ namespace {
 class KeptEntityStream : public std::istream {
 public:
     explicit KeptEntityStream(std::shared_ptr<const std::string> bytes)
-        : std::istream(nullptr), m_buffer(std::move(bytes)) {
+        : std::istream(nullptr), m_bytes(std::move(bytes)),
+          m_buffer(m_bytes->data(), m_bytes->size()) {
         rdbuf(&m_buffer);
     }
 
 private:
-    class Buffer : public MemoryStreamBuf {
-    public:
-        explicit Buffer(std::shared_ptr<const std::string> bytes) : m_bytes(std::move(bytes)) {
-            char* begin = const_cast<char*>(m_bytes->data());  // a get area is only read
-            setg(begin, begin, begin + m_bytes->size());
-        }
-        std::size_t take(const char*& data, std::size_t max) override {
-            const auto left = static_cast<std::size_t>(egptr() - gptr());
-            const std::size_t length = left < max ? left : max;
-            data = gptr();
-            gbump(static_cast<int>(length));
-            return length;
-        }
-
-    private:
-        std::shared_ptr<const std::string> m_bytes;
-    };
-    Buffer m_buffer;
+    std::shared_ptr<const std::string> m_bytes;
+    SpanStreamBuf m_buffer;
 };
 
 }  // namespace

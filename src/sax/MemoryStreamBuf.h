@@ -15,4 +15,20 @@ public:
     virtual std::size_t take(const char*& data, std::size_t max) = 0;
 };
 
+// The buffer over one fixed run of bytes that outlives it.
+class SpanStreamBuf : public MemoryStreamBuf {
+public:
+    SpanStreamBuf(const char* data, std::size_t size) {
+        char* begin = const_cast<char*>(data);  // a get area is only read
+        setg(begin, begin, begin + size);
+    }
+    std::size_t take(const char*& data, std::size_t max) override {
+        const auto left = static_cast<std::size_t>(egptr() - gptr());
+        const std::size_t length = left < max ? left : max;
+        data = gptr();
+        gbump(static_cast<int>(length));
+        return length;
+    }
+};
+
 }  // namespace Tessel::XML
