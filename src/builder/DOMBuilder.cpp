@@ -331,11 +331,10 @@ void DOMBuilder::startElement(const std::string& uri, const std::string&, const 
     for (int i = 0; i < count; ++i) {
         const NameEntry* name =
             internKeyedName(list.keyAt(i), list.uriAt(i), list.localNameAt(i), list.qNameAt(i));
-        std::string value(list.valueAt(i));
-        Attr* attribute =
-            list.specifiedAt(i)
-                ? new (m_document) Attr(m_document, name, std::move(value))
-                : new (m_document) UnspecAttr(m_document, name, std::move(value));
+        const Attr::CopiedValue value{list.valueAt(i)};
+        Attr* attribute = list.specifiedAt(i)
+                              ? new (m_document) Attr(m_document, name, value)
+                              : new (m_document) UnspecAttr(m_document, name, value);
         // The reader refuses a tag that repeats an attribute, so nothing is replaced.
         element->appendLoadedAttribute(attribute);
     }

@@ -79,21 +79,36 @@ void CSAX2ParserNSP::onStartElement(const char* name, const char** attributes) {
     CAttributesImpl& list = m_attributes;
     list.clear();
     const int specified = attributes[0] != nullptr ? specifiedAttributes() : 0;
+    // Each guess is checked in full: a slot that took another name fails the comparison.
+    SplitName* guess = m_lastStart != nullptr ? m_lastStart->nextStart : nullptr;
+    // Attributes come before the element's name, so the first one is guessed from the
+    // guessed element; the others from the attribute before them.
+    SplitName* first = nullptr;
+    SplitName* previous = nullptr;
     int index = 0;
     for (const char** a = attributes; a[0] != nullptr; a += 2, ++index) {
-        SplitName& split = lookUpName(a[0]);
-        const std::string& qName = attributeQName(split);
-        list.appendNamedAttribute(split.attributeKey, split.uri, split.localName, qName, a[1],
+        SplitName* split = previous != nullptr ? previous->nextAttribute
+                           : guess != nullptr  ? guess->firstAttribute
+                                               : nullptr;
+        if (split == nullptr || !sameName(split->raw, a[0])) {
+            split = &lookUpName(a[0]);
+            if (previous != nullptr)
+                previous->nextAttribute = split;
+        }
+        if (previous == nullptr)
+            first = split;
+        previous = split;
+        const std::string& qName = attributeQName(*split);
+        list.appendNamedAttribute(split->attributeKey, split->uri, split->localName, qName, a[1],
                                   index < specified);
     }
-    // The guess is checked in full: a slot that took another name fails the comparison.
-    SplitName* guess = m_lastStart != nullptr ? m_lastStart->nextStart : nullptr;
     SplitName* found = guess;
     if (guess == nullptr || !sameName(guess->raw, name)) {
         found = &lookUpName(name);
         if (m_lastStart != nullptr)
             m_lastStart->nextStart = found;
     }
+    found->firstAttribute = first;
     m_lastStart = found;
     SplitName& split = *found;
     const std::string& qName = elementQName(split);
