@@ -225,8 +225,9 @@ void DOMBuilder::makeTextNode() {
         made = cdata ? static_cast<Node*>(new (m_document) CDATASection(m_document, data))
                      : static_cast<Node*>(new (m_document) Text(m_document, data));
     } else {
-        made = cdata ? static_cast<Node*>(new (m_document) CDATASection(m_document, m_text))
-                     : static_cast<Node*>(new (m_document) Text(m_document, m_text));
+        const CopiedText data{m_text};
+        made = cdata ? static_cast<Node*>(new (m_document) CDATASection(m_document, data))
+                     : static_cast<Node*>(new (m_document) Text(m_document, data));
     }
     Owned<Node> text(made);
     m_text.clear();
