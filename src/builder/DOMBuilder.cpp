@@ -351,11 +351,19 @@ void DOMBuilder::endElement(const std::string&, const std::string&, const std::s
 }
 
 void DOMBuilder::characters(const char* ch, int start, int length) {
+    // A run comes in many pieces (expat reports each line apart): the piece that continues
+    // one only appends, with nothing to save or restore around the call.
     const PendingText kind = m_inCDATA ? PendingText::CDATA : PendingText::Text;
-    if (m_pending != kind)
-        flushText();
+    if (m_pending == kind)
+        m_text.append(ch + start, static_cast<std::size_t>(length));
+    else
+        startTextRun(kind, ch + start, static_cast<std::size_t>(length));
+}
+
+void DOMBuilder::startTextRun(PendingText kind, const char* text, std::size_t length) {
+    flushText();
     m_pending = kind;
-    m_text.append(ch + start, static_cast<std::size_t>(length));
+    m_text.append(text, length);
 }
 
 void DOMBuilder::ignorableWhitespace(const char* ch, int start, int length) {

@@ -93,6 +93,8 @@ private:
             makeTextNode();
     }
     void makeTextNode();
+    // Ends the pending run, if any, and starts one of kind with text.
+    [[gnu::noinline]] void startTextRun(PendingText kind, const char* text, std::size_t length);
     // Ends the pending run where an element starts or ends.
     void endTextBeforeElementBoundary();
     // The name pool entry of the triple. A document repeats few names, so the entry found last

@@ -155,8 +155,12 @@ void CSAX2ParserNSP::onStartNamespaceDecl(const char* prefix, const char* uri) {
     // ends just after the end tag, so pushes and pops nest.
     ++m_generation;
     m_namespaces.pushContext();
-    m_namespaces.declarePrefix(prefix != nullptr ? prefix : "", uri != nullptr ? uri : "");
-    CSAX2ParserNS::onStartNamespaceDecl(prefix, uri);
+    // The strings are made once for the bindings and the handler both.
+    const std::string prefixText(prefix != nullptr ? prefix : "");
+    const std::string uriText(uri != nullptr ? uri : "");
+    m_namespaces.declarePrefix(prefixText, uriText);
+    if (CContentHandler* handler = contentHandler())
+        handler->startPrefixMapping(prefixText, uriText);
 }
 
 void CSAX2ParserNSP::onEndNamespaceDecl(const char* prefix) {
