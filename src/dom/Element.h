@@ -76,6 +76,10 @@ public:
     // (see SimpleNode::droppableSlots): the element's, and its attributes' when each of them
     // can be dropped so, from the same arena.
     static std::size_t droppableSlotsOf(const SimpleNode* node, NodeArena*& arena) noexcept;
+    // droppableSlotsOf for an element whose last reference goes with its tree now: attribute
+    // values on the heap do not keep it back, they are freed here instead. 0 (nothing freed)
+    // when it needs its destructor all the same.
+    std::size_t droppableSlotsShedding(NodeArena*& arena) noexcept;
 
 private:
     friend class ContainerNode;
