@@ -328,6 +328,13 @@ void DOMBuilder::startElement(const std::string& uri, const std::string&, const 
     }
     Element* element = new (m_document) Element(m_document, elementName);
     Owned<Node> made(element);
+    if (list.size() != 0)
+        addAttributes(element, list);
+    attach(made.take());
+    m_parent = element;
+}
+
+void DOMBuilder::addAttributes(Element* element, const CAttributesImpl& list) {
     const int count = list.size();
     for (int i = 0; i < count; ++i) {
         const NameEntry* name =
@@ -339,8 +346,6 @@ void DOMBuilder::startElement(const std::string& uri, const std::string&, const 
         // The reader refuses a tag that repeats an attribute, so nothing is replaced.
         element->appendLoadedAttribute(attribute);
     }
-    attach(made.take());
-    m_parent = element;
 }
 
 void DOMBuilder::endElement(const std::string&, const std::string&, const std::string&) {

@@ -360,28 +360,11 @@ void Element::appendLoadedAttribute(Attr* attr) noexcept {
         document->noteAttributeChange();
 }
 
-std::size_t Element::droppableSlotsShedding(NodeArena*& arena) noexcept {
-    if (countReferences() != 1 || hasListeners() || hasAttributeIndex())
-        return 0;
-    std::size_t slots = ownSlot(this, arena);
-    if (slots == 0)
-        return 0;
-    bool onHeap = false;
-    for (const Attr* attr = m_firstAttribute; attr != nullptr;
-         attr = static_cast<const Attr*>(attr->m_nextSibling)) {
-        if (attr->countReferences() != 1 || attr->hasListeners() ||
-            NodeArena::detachedArenaOf(attr) != arena)
-            return 0;
-        onHeap = onHeap || !attr->holdsOnlyArenaMemory();
-        ++slots;
-    }
-    if (onHeap) {
-        for (Attr* attr = m_firstAttribute; attr != nullptr;
-             attr = static_cast<Attr*>(attr->m_nextSibling))
-            if (!attr->holdsOnlyArenaMemory())
-                std::string().swap(attr->m_value);
-    }
-    return slots;
+void Element::shedAttributeValues() noexcept {
+    for (Attr* attr = m_firstAttribute; attr != nullptr;
+         attr = static_cast<Attr*>(attr->m_nextSibling))
+        if (!attr->holdsOnlyArenaMemory())
+            std::string().swap(attr->m_value);
 }
 
 void Element::unlinkAttribute(Attr* attr) {

@@ -84,6 +84,7 @@ public:
 private:
     friend class ContainerNode;
 
+    void shedAttributeValues() noexcept;  // the heap text of every attribute value
     Attr* setAttributeNodeImpl(Attr* newAttr, bool byNamespace);
     void appendAttribute(Attr* attr);
     void unlinkAttribute(Attr* attr);
@@ -119,6 +120,26 @@ inline std::size_t Element::droppableSlotsOf(const SimpleNode* node, NodeArena*&
             return 0;
         ++slots;
     }
+    return slots;
+}
+
+// Inline for the same reason.
+inline std::size_t Element::droppableSlotsShedding(NodeArena*& arena) noexcept {
+    if (countReferences() != 1 || hasListeners() || hasAttributeIndex())
+        return 0;
+    std::size_t slots = ownSlot(this, arena);
+    if (slots == 0)
+        return 0;
+    bool onHeap = false;
+    for (const SimpleNode* attr = m_firstAttribute; attr != nullptr; attr = attr->m_nextSibling) {
+        if (attr->countReferences() != 1 || attr->hasListeners() ||
+            NodeArena::detachedArenaOf(attr) != arena)
+            return 0;
+        onHeap = onHeap || !static_cast<const Attr*>(attr)->holdsOnlyArenaMemory();
+        ++slots;
+    }
+    if (onHeap)
+        shedAttributeValues();
     return slots;
 }
 

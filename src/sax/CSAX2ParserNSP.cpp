@@ -72,15 +72,10 @@ const std::string& CSAX2ParserNSP::rebuildAttributeQName(SplitName& name) {
     return name.attributeQName;
 }
 
-void CSAX2ParserNSP::onStartElement(const char* name, const char** attributes) {
-    CContentHandler* handler = contentHandler();
-    if (handler == nullptr)
-        return;
+CSAX2ParserNS::SplitName* CSAX2ParserNSP::listAttributes(const char** attributes,
+                                                         SplitName* guess) {
     CAttributesImpl& list = m_attributes;
-    list.clear();
-    const int specified = attributes[0] != nullptr ? specifiedAttributes() : 0;
-    // Each guess is checked in full: a slot that took another name fails the comparison.
-    SplitName* guess = m_lastStart != nullptr ? m_lastStart->nextStart : nullptr;
+    const int specified = specifiedAttributes();
     // Attributes come before the element's name, so the first one is guessed from the
     // guessed element; the others from the attribute before them.
     SplitName* first = nullptr;
@@ -102,13 +97,26 @@ void CSAX2ParserNSP::onStartElement(const char* name, const char** attributes) {
         list.appendNamedAttribute(split->attributeKey, split->uri, split->localName, qName, a[1],
                                   index < specified);
     }
+    return first;
+}
+
+void CSAX2ParserNSP::onStartElement(const char* name, const char** attributes) {
+    CContentHandler* handler = contentHandler();
+    if (handler == nullptr)
+        return;
+    CAttributesImpl& list = m_attributes;
+    list.clear();
+    // Each guess is checked in full: a slot that took another name fails the comparison.
+    SplitName* guess = m_lastStart != nullptr ? m_lastStart->nextStart : nullptr;
+    SplitName* first = attributes[0] != nullptr ? listAttributes(attributes, guess) : nullptr;
     SplitName* found = guess;
     if (guess == nullptr || !sameName(guess->raw, name)) {
         found = &lookUpName(name);
         if (m_lastStart != nullptr)
             m_lastStart->nextStart = found;
     }
-    found->firstAttribute = first;
+    if (first != nullptr)
+        found->firstAttribute = first;
     m_lastStart = found;
     SplitName& split = *found;
     const std::string& qName = elementQName(split);
