@@ -56,7 +56,6 @@ private:
 
     const NameEntry* m_name;
     std::string m_value;
-    std::uint64_t m_order = 0;  // position among its element's attributes, for lookups
 };
 
 }  // namespace Tessel::XML
