@@ -225,8 +225,9 @@ void DOMBuilder::makeTextNode() {
         made = cdata ? static_cast<Node*>(new (m_document) CDATASection(m_document, data))
                      : static_cast<Node*>(new (m_document) Text(m_document, data));
     } else {
-        made = cdata ? static_cast<Node*>(new (m_document) CDATASection(m_document, m_text))
-                     : static_cast<Node*>(new (m_document) Text(m_document, m_text));
+        const CopiedText data{m_text};
+        made = cdata ? static_cast<Node*>(new (m_document) CDATASection(m_document, data))
+                     : static_cast<Node*>(new (m_document) Text(m_document, data));
     }
     Owned<Node> text(made);
     m_text.clear();
@@ -327,20 +328,24 @@ void DOMBuilder::startElement(const std::string& uri, const std::string&, const 
     }
     Element* element = new (m_document) Element(m_document, elementName);
     Owned<Node> made(element);
+    if (list.size() != 0)
+        addAttributes(element, list);
+    attach(made.take());
+    m_parent = element;
+}
+
+void DOMBuilder::addAttributes(Element* element, const CAttributesImpl& list) {
     const int count = list.size();
     for (int i = 0; i < count; ++i) {
         const NameEntry* name =
             internKeyedName(list.keyAt(i), list.uriAt(i), list.localNameAt(i), list.qNameAt(i));
-        std::string value(list.valueAt(i));
-        Attr* attribute =
-            list.specifiedAt(i)
-                ? new (m_document) Attr(m_document, name, std::move(value))
-                : new (m_document) UnspecAttr(m_document, name, std::move(value));
+        const Attr::CopiedValue value{list.valueAt(i)};
+        Attr* attribute = list.specifiedAt(i)
+                              ? new (m_document) Attr(m_document, name, value)
+                              : new (m_document) UnspecAttr(m_document, name, value);
         // The reader refuses a tag that repeats an attribute, so nothing is replaced.
         element->appendLoadedAttribute(attribute);
     }
-    attach(made.take());
-    m_parent = element;
 }
 
 void DOMBuilder::endElement(const std::string&, const std::string&, const std::string&) {
@@ -351,11 +356,19 @@ void DOMBuilder::endElement(const std::string&, const std::string&, const std::s
 }
 
 void DOMBuilder::characters(const char* ch, int start, int length) {
+    // A run comes in many pieces (expat reports each line apart): the piece that continues
+    // one only appends, with nothing to save or restore around the call.
     const PendingText kind = m_inCDATA ? PendingText::CDATA : PendingText::Text;
-    if (m_pending != kind)
-        flushText();
+    if (m_pending == kind)
+        m_text.append(ch + start, static_cast<std::size_t>(length));
+    else
+        startTextRun(kind, ch + start, static_cast<std::size_t>(length));
+}
+
+void DOMBuilder::startTextRun(PendingText kind, const char* text, std::size_t length) {
+    flushText();
     m_pending = kind;
-    m_text.append(ch + start, static_cast<std::size_t>(length));
+    m_text.append(text, length);
 }
 
 void DOMBuilder::ignorableWhitespace(const char* ch, int start, int length) {

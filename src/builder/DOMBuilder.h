@@ -20,6 +20,7 @@ class CErrorHandler;
 class CInputSource;
 class ContainerNode;
 class Document;
+class Element;
 class Node;
 struct NameEntry;
 
@@ -93,6 +94,10 @@ private:
             makeTextNode();
     }
     void makeTextNode();
+    // The attributes of a start tag that has some, linked to element as they come.
+    [[gnu::noinline]] void addAttributes(Element* element, const CAttributesImpl& list);
+    // Ends the pending run, if any, and starts one of kind with text.
+    [[gnu::noinline]] void startTextRun(PendingText kind, const char* text, std::size_t length);
     // Ends the pending run where an element starts or ends.
     void endTextBeforeElementBoundary();
     // The name pool entry of the triple. A document repeats few names, so the entry found last

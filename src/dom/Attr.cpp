@@ -13,6 +13,11 @@ Attr::Attr(Document* ownerDocument, const NameEntry* name, std::string value)
     addHandleKind(kAttrHandle);
 }
 
+Attr::Attr(Document* ownerDocument, const NameEntry* name, CopiedValue value)
+    : SimpleNode(ownerDocument), m_name(name), m_value(value.text) {
+    addHandleKind(kAttrHandle);
+}
+
 const std::string& Attr::getNodeName() const { return m_name->qualifiedName; }
 
 const std::string& Attr::getNodeValue() const { return m_value; }

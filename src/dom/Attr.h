@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "dom/SimpleNode.h"
 
@@ -17,6 +18,11 @@ class Attr : public SimpleNode {
 public:
     // name must be an entry of ownerDocument's name pool.
     Attr(Document* ownerDocument, const NameEntry* name, std::string value = std::string());
+    // A value copied from text the caller keeps, as a loader's: no string in between.
+    struct CopiedValue {
+        std::string_view text;
+    };
+    Attr(Document* ownerDocument, const NameEntry* name, CopiedValue value);
 
     const std::string& getNodeName() const override;
     const std::string& getNodeValue() const override;
@@ -50,7 +56,6 @@ private:
 
     const NameEntry* m_name;
     std::string m_value;
-    std::uint64_t m_order = 0;  // position among its element's attributes, for lookups
 };
 
 }  // namespace Tessel::XML

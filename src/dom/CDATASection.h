@@ -10,6 +10,7 @@ class CDATASection : public Text {
 public:
     CDATASection(Document* ownerDocument, std::string data)
         : Text(ownerDocument, std::move(data)) {}
+    CDATASection(Document* ownerDocument, CopiedText data) : Text(ownerDocument, data) {}
     CDATASection(Document* ownerDocument, ArenaText data) noexcept : Text(ownerDocument, data) {}
 
     const std::string& getNodeName() const override;  // "#cdata-section"

@@ -17,6 +17,11 @@ struct ArenaText {
     std::size_t length;
 };
 
+// Text copied from the caller's buffer into a node's own string, with no string in between.
+struct CopiedText {
+    std::string_view text;
+};
+
 // The text-holding leaf shared by Text, Comment and CDATASection.
 // Offsets and counts are byte positions in the stored UTF-8; nothing moves them to a character
 // boundary, so a caller can cut a multi-byte sequence in two. Every edit fires
@@ -66,6 +71,10 @@ public:
 protected:
     CharacterData(Document* ownerDocument, std::string data) : SimpleNode(ownerDocument) {
         new (&m_storage.string) std::string(std::move(data));
+        addHandleKind(kCharacterDataHandle);
+    }
+    CharacterData(Document* ownerDocument, CopiedText data) : SimpleNode(ownerDocument) {
+        new (&m_storage.string) std::string(data.text);
         addHandleKind(kCharacterDataHandle);
     }
     CharacterData(Document* ownerDocument, ArenaText data) noexcept : SimpleNode(ownerDocument) {

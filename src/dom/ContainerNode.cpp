@@ -53,7 +53,12 @@ ContainerNode::~ContainerNode() {
         // this chain of loads from waiting for each node in turn. A wrong guess costs nothing.
         NodeArena::prefetchAhead(child, kPrefetchAhead);
         NodeArena* arena = nullptr;
-        const std::size_t slots = droppableSlots(child, arena);
+        // An element goes with the tree whatever its attributes hold, so long values do not
+        // keep it from being dropped.
+        const std::size_t slots =
+            (child->handleKinds() & kElementHandle) != 0
+                ? static_cast<Element*>(child)->droppableSlotsShedding(arena)
+                : droppableSlots(child, arena);
         if (slots != 0 && (dropArena == nullptr || arena == dropArena)) {
             dropArena = arena;
             dropped += slots;

@@ -45,15 +45,24 @@ public:
         auto it = m_byNamespace.find(namespaceKey(namespaceURI, localName));
         return it == m_byNamespace.end() ? nullptr : it->second.begin()->second;
     }
-    void add(Attr* attr, std::uint64_t order) {
+    // attr comes after every attribute added before: attributes are only ever added at the end
+    // of the list, and the index is built by a walk of it.
+    void add(Attr* attr) {
+        const std::uint64_t order = m_nextOrder++;
+        m_orders[attr] = order;
         const NameEntry* name = attr->getNameEntry();
         m_byName[name->qualifiedName].emplace(order, attr);
         m_byNamespace[namespaceKey(name->namespaceURI, name->localName)].emplace(order, attr);
     }
-    void remove(Attr* attr, std::uint64_t order) {
+    void remove(Attr* attr) {
+        auto found = m_orders.find(attr);
+        if (found == m_orders.end())
+            return;
+        const std::uint64_t order = found->second;
         const NameEntry* name = attr->getNameEntry();
         drop(m_byName, std::string_view(name->qualifiedName), order);
         drop(m_byNamespace, namespaceKey(name->namespaceURI, name->localName), order);
+        m_orders.erase(found);
     }
 
 private:
@@ -72,6 +81,9 @@ private:
     // Keys view the name-pool strings, which outlive the index (it is dropped on a rebind).
     std::unordered_map<std::string_view, Bucket> m_byName;
     std::unordered_map<std::string, Bucket> m_byNamespace;
+    // Each attribute's position, kept here rather than in every attribute of every element.
+    std::unordered_map<const Attr*, std::uint64_t> m_orders;
+    std::uint64_t m_nextOrder = 0;
 };
 
 Element::Element(Document* ownerDocument, const NameEntry* name) noexcept
@@ -189,7 +201,7 @@ AttrIndex* Element::attributeIndex() const noexcept {
         try {
             auto index = std::make_unique<AttrIndex>();
             for (Attr* a = m_firstAttribute; a != nullptr; a = static_cast<Attr*>(a->m_nextSibling))
-                index->add(a, a->m_order);
+                index->add(a);
             m_index = std::move(index);
         } catch (...) {
             // Without the index lookups walk the list; the next one tries again.
@@ -318,11 +330,9 @@ bool Element::ownsAttribute(const Attr* attr) const noexcept {
 }
 
 void Element::appendAttribute(Attr* attr) {
-    // Rises along the list, as the index needs; attributes are only ever added at the end.
-    attr->m_order = m_lastAttribute != nullptr ? m_lastAttribute->m_order + 1 : 0;
     if (m_index) {
         try {
-            m_index->add(attr, attr->m_order);
+            m_index->add(attr);
         } catch (...) {
             m_index.reset();  // half an entry would mislead lookups; the walk answers the same
             throw;
@@ -346,11 +356,10 @@ void Element::linkAttribute(Attr* attr) noexcept {
 }
 
 void Element::appendLoadedAttribute(Attr* attr) noexcept {
-    attr->m_order = m_lastAttribute != nullptr ? m_lastAttribute->m_order + 1 : 0;
     if (m_index) {
         // Only an element searched already has an index; keeping it is all or nothing.
         try {
-            m_index->add(attr, attr->m_order);
+            m_index->add(attr);
         } catch (...) {
             m_index.reset();
         }
@@ -360,9 +369,16 @@ void Element::appendLoadedAttribute(Attr* attr) noexcept {
         document->noteAttributeChange();
 }
 
+void Element::shedAttributeValues() noexcept {
+    for (Attr* attr = m_firstAttribute; attr != nullptr;
+         attr = static_cast<Attr*>(attr->m_nextSibling))
+        if (!attr->holdsOnlyArenaMemory())
+            std::string().swap(attr->m_value);
+}
+
 void Element::unlinkAttribute(Attr* attr) {
     if (m_index)
-        m_index->remove(attr, attr->m_order);
+        m_index->remove(attr);
     Attr* previous = static_cast<Attr*>(attr->m_previousSibling);
     Attr* next = static_cast<Attr*>(attr->m_nextSibling);
     if (previous != nullptr)

@@ -76,10 +76,15 @@ public:
     // (see SimpleNode::droppableSlots): the element's, and its attributes' when each of them
     // can be dropped so, from the same arena.
     static std::size_t droppableSlotsOf(const SimpleNode* node, NodeArena*& arena) noexcept;
+    // droppableSlotsOf for an element whose last reference goes with its tree now: attribute
+    // values on the heap do not keep it back, they are freed here instead. 0 (nothing freed)
+    // when it needs its destructor all the same.
+    std::size_t droppableSlotsShedding(NodeArena*& arena) noexcept;
 
 private:
     friend class ContainerNode;
 
+    void shedAttributeValues() noexcept;  // the heap text of every attribute value
     Attr* setAttributeNodeImpl(Attr* newAttr, bool byNamespace);
     void appendAttribute(Attr* attr);
     void unlinkAttribute(Attr* attr);
@@ -115,6 +120,26 @@ inline std::size_t Element::droppableSlotsOf(const SimpleNode* node, NodeArena*&
             return 0;
         ++slots;
     }
+    return slots;
+}
+
+// Inline for the same reason.
+inline std::size_t Element::droppableSlotsShedding(NodeArena*& arena) noexcept {
+    if (countReferences() != 1 || hasListeners() || hasAttributeIndex())
+        return 0;
+    std::size_t slots = ownSlot(this, arena);
+    if (slots == 0)
+        return 0;
+    bool onHeap = false;
+    for (const SimpleNode* attr = m_firstAttribute; attr != nullptr; attr = attr->m_nextSibling) {
+        if (attr->countReferences() != 1 || attr->hasListeners() ||
+            NodeArena::detachedArenaOf(attr) != arena)
+            return 0;
+        onHeap = onHeap || !static_cast<const Attr*>(attr)->holdsOnlyArenaMemory();
+        ++slots;
+    }
+    if (onHeap)
+        shedAttributeValues();
     return slots;
 }
 

@@ -11,6 +11,9 @@ public:
         : CharacterData(ownerDocument, std::move(data)) {
         addHandleKind(kTextHandle);
     }
+    Text(Document* ownerDocument, CopiedText data) : CharacterData(ownerDocument, data) {
+        addHandleKind(kTextHandle);
+    }
     Text(Document* ownerDocument, ArenaText data) noexcept : CharacterData(ownerDocument, data) {
         addHandleKind(kTextHandle);
     }

@@ -9,6 +9,7 @@ namespace Tessel::XML {
 class UnspecAttr : public Attr {
 public:
     UnspecAttr(Document* ownerDocument, const NameEntry* name, std::string value = std::string());
+    UnspecAttr(Document* ownerDocument, const NameEntry* name, CopiedValue value);
 
     Node* cloneNode(bool deep) const override;  // an UnspecAttr again
     bool getSpecified() const override;         // false

@@ -8,7 +8,8 @@ namespace {
 // Cheaper than assign, which also handles a source inside the string; no source here is.
 void assignText(std::string& to, std::string_view from) {
     to.clear();
-    to.append(from.data(), from.size());
+    if (!from.empty())  // most names have no URI
+        to.append(from.data(), from.size());
 }
 
 constexpr std::string_view kCDATA = "CDATA";
@@ -98,7 +99,8 @@ void CAttributesImpl::appendNamedAttribute(std::uint64_t key, std::string_view u
         assignText(record.localName, localName);
         assignText(record.uri, uri);
         assignText(record.qName, qName);
-        assignText(record.type, kCDATA);
+        if (record.type != kCDATA)  // a record used before has it already
+            assignText(record.type, kCDATA);
         record.key = key;
     }
     record.borrowed = value.data();

@@ -20,14 +20,12 @@ void CNamespaceSupport::popContext() {
     if (m_contexts.empty())
         return;
     // The innermost context's entries are the last ones of every index list they are in.
+    // An emptied list stays, meaning no binding: documents declare the same prefixes over
+    // and over, and the next declaration then finds its entry and its room in place.
     for (const Binding& binding : m_contexts.back()) {
         for (auto [index, key] :
-             {std::pair{&m_byPrefix, &binding.first}, std::pair{&m_byURI, &binding.second}}) {
-            auto found = index->find(*key);
-            found->second.pop_back();
-            if (found->second.empty())
-                index->erase(found);
-        }
+             {std::pair{&m_byPrefix, &binding.first}, std::pair{&m_byURI, &binding.second}})
+            index->find(*key)->second.pop_back();
     }
     m_contexts.pop_back();
 }
@@ -46,7 +44,7 @@ bool CNamespaceSupport::declarePrefix(const std::string& prefix, const std::stri
 
 const std::string& CNamespaceSupport::getURI(const std::string& prefix) const {
     auto found = m_byPrefix.find(prefix);
-    if (found == m_byPrefix.end())
+    if (found == m_byPrefix.end() || found->second.empty())
         return kEmpty;
     // The innermost context's bindings of the prefix, in declaration order: the first counts.
     const auto& entries = found->second;
@@ -58,7 +56,7 @@ const std::string& CNamespaceSupport::getURI(const std::string& prefix) const {
 
 const std::string& CNamespaceSupport::getPrefix(const std::string& uri) const {
     auto found = m_byURI.find(uri);
-    if (found == m_byURI.end())
+    if (found == m_byURI.end() || found->second.empty())
         return kEmpty;
     const auto& entries = found->second;
     const std::size_t context = entries.back().first;
@@ -71,7 +69,7 @@ const std::string& CNamespaceSupport::getPrefix(const std::string& uri) const {
 
 const std::string& CNamespaceSupport::getAttributePrefix(const std::string& uri) const {
     auto found = m_byURI.find(uri);
-    if (found == m_byURI.end())
+    if (found == m_byURI.end() || found->second.empty())
         return kEmpty;
     const auto& entries = found->second;
     auto e = entries.rbegin();

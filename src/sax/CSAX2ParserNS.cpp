@@ -66,6 +66,8 @@ CSAX2ParserNS::SplitName& CSAX2ParserNS::lookUpName(const char* name) {
     entry.elementKey = 0;
     entry.attributeKey = 0;
     entry.nextStart = nullptr;
+    entry.nextAttribute = nullptr;
+    entry.firstAttribute = nullptr;
     return entry;
 }
 

@@ -48,6 +48,10 @@ protected:
         // The element name that followed this one last time: documents repeat their
         // sequences of tags, so it is the first guess for the next start tag.
         SplitName* nextStart = nullptr;
+        // The same for attributes: the one that followed this attribute, and the first one of
+        // this element's start tag, last time.
+        SplitName* nextAttribute = nullptr;
+        SplitName* firstAttribute = nullptr;
     };
 
     // The split of name, from the cache when the same name came before: a document uses few

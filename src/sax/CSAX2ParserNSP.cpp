@@ -72,28 +72,51 @@ const std::string& CSAX2ParserNSP::rebuildAttributeQName(SplitName& name) {
     return name.attributeQName;
 }
 
+CSAX2ParserNS::SplitName* CSAX2ParserNSP::listAttributes(const char** attributes,
+                                                         SplitName* guess) {
+    CAttributesImpl& list = m_attributes;
+    const int specified = specifiedAttributes();
+    // Attributes come before the element's name, so the first one is guessed from the
+    // guessed element; the others from the attribute before them.
+    SplitName* first = nullptr;
+    SplitName* previous = nullptr;
+    int index = 0;
+    for (const char** a = attributes; a[0] != nullptr; a += 2, ++index) {
+        SplitName* split = previous != nullptr ? previous->nextAttribute
+                           : guess != nullptr  ? guess->firstAttribute
+                                               : nullptr;
+        if (split == nullptr || !sameName(split->raw, a[0])) {
+            split = &lookUpName(a[0]);
+            if (previous != nullptr)
+                previous->nextAttribute = split;
+        }
+        if (previous == nullptr)
+            first = split;
+        previous = split;
+        const std::string& qName = attributeQName(*split);
+        list.appendNamedAttribute(split->attributeKey, split->uri, split->localName, qName, a[1],
+                                  index < specified);
+    }
+    return first;
+}
+
 void CSAX2ParserNSP::onStartElement(const char* name, const char** attributes) {
     CContentHandler* handler = contentHandler();
     if (handler == nullptr)
         return;
     CAttributesImpl& list = m_attributes;
     list.clear();
-    const int specified = attributes[0] != nullptr ? specifiedAttributes() : 0;
-    int index = 0;
-    for (const char** a = attributes; a[0] != nullptr; a += 2, ++index) {
-        SplitName& split = lookUpName(a[0]);
-        const std::string& qName = attributeQName(split);
-        list.appendNamedAttribute(split.attributeKey, split.uri, split.localName, qName, a[1],
-                                  index < specified);
-    }
-    // The guess is checked in full: a slot that took another name fails the comparison.
+    // Each guess is checked in full: a slot that took another name fails the comparison.
     SplitName* guess = m_lastStart != nullptr ? m_lastStart->nextStart : nullptr;
+    SplitName* first = attributes[0] != nullptr ? listAttributes(attributes, guess) : nullptr;
     SplitName* found = guess;
     if (guess == nullptr || !sameName(guess->raw, name)) {
         found = &lookUpName(name);
         if (m_lastStart != nullptr)
             m_lastStart->nextStart = found;
     }
+    if (first != nullptr)
+        found->firstAttribute = first;
     m_lastStart = found;
     SplitName& split = *found;
     const std::string& qName = elementQName(split);
@@ -140,8 +163,12 @@ void CSAX2ParserNSP::onStartNamespaceDecl(const char* prefix, const char* uri) {
     // ends just after the end tag, so pushes and pops nest.
     ++m_generation;
     m_namespaces.pushContext();
-    m_namespaces.declarePrefix(prefix != nullptr ? prefix : "", uri != nullptr ? uri : "");
-    CSAX2ParserNS::onStartNamespaceDecl(prefix, uri);
+    // The strings are made once for the bindings and the handler both.
+    const std::string prefixText(prefix != nullptr ? prefix : "");
+    const std::string uriText(uri != nullptr ? uri : "");
+    m_namespaces.declarePrefix(prefixText, uriText);
+    if (CContentHandler* handler = contentHandler())
+        handler->startPrefixMapping(prefixText, uriText);
 }
 
 void CSAX2ParserNSP::onEndNamespaceDecl(const char* prefix) {

@@ -35,6 +35,8 @@ private:
                                                         : rebuildAttributeQName(name);
     }
     const std::string& rebuildElementQName(SplitName& name);
+    // Fills the attribute list of a start tag that has attributes; the name of the first.
+    [[gnu::noinline]] SplitName* listAttributes(const char** attributes, SplitName* guess);
     // The element callbacks, set on the expat parser in place of the general ones: the same
     // hooks without the virtual step.
     static void expatStartElement(void* userData, const char* name, const char** attributes);

@@ -210,6 +210,29 @@ TEST(Attributes, ManyLoadedOnesAnswerLookUpsLikeAWalk) {
     }
 }
 
+// Values too long for a string's own room live on the heap; the release of the tree frees
+// them, except where the host still holds the element or the attribute.
+TEST(Attributes, LongValuesStayWhereHeldAfterTheDocumentGoes) {
+    const std::string longA = "a value longer than a string keeps inside itself";
+    const std::string longB = "another value that needs room of its own on the heap";
+    const std::string xml = "<r><e a='" + longA + "' s='x'/><e b='" + longB +
+                            "'><c d='" + longA + "'/></e><e f='" + longB + "'/></r>";
+    DOMBuilder builder;
+    Document* document = buildFromText(builder, xml);
+    Element* first = static_cast<Element*>(document->getDocumentElement()->getFirstChild());
+    Element* second = static_cast<Element*>(first->getNextSibling());
+    Attr* held = static_cast<Element*>(second->getFirstChild())->firstAttribute();
+    first->addRef();
+    held->addRef();
+    document->release();
+    // Names go with the document's pool; values stay with their nodes.
+    EXPECT_EQ(first->firstAttribute()->getValue(), longA);
+    EXPECT_EQ(first->lastAttribute()->getValue(), "x");
+    EXPECT_EQ(held->getValue(), longA);
+    first->release();
+    held->release();
+}
+
 TEST(Attributes, Latin1NarrowsContentButNotComments) {
     DOMBuilder builder;
     builder.setFeature("use-iso-8859-1", true);
