@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -16,17 +17,25 @@ namespace reliability {
 // Null-safe view of a text result.
 inline std::string str(const char* text) { return text == nullptr ? "<null>" : text; }
 
-// One scratch directory per test program, so parallel test runs never share files.
+// One scratch directory per test program, so parallel test runs never share files; it goes
+// with the program.
 inline const std::string& scratchDirectory() {
-    static const std::string path = [] {
+    struct Scratch {
+        std::string path;
+        ~Scratch() {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    };
+    static const Scratch scratch{[] {
         const char* tmp = std::getenv("TMPDIR");
         std::string pattern =
             std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/tessel-reliability-XXXXXX";
         if (mkdtemp(pattern.data()) == nullptr)
             std::abort();
         return pattern;
-    }();
-    return path;
+    }()};
+    return scratch.path;
 }
 
 inline std::string scratchFile(const std::string& name) { return scratchDirectory() + "/" + name; }
