@@ -172,6 +172,7 @@ Document* DOMBuilder::build(int namePoolSize, Parse&& runReader) {
     m_inCDATA = false;
     m_pending = PendingText::None;
     m_text.clear();
+    m_declarationCount = 0;
     // The entries of an earlier document are gone with it.
     m_names.assign(kNameSlots, CachedName());
     m_keyedNames.assign(kKeySlots, KeyedName());
@@ -327,6 +328,11 @@ void DOMBuilder::startElement(const std::string& uri, const std::string&, const 
     }
     Element* element = new (m_document) Element(m_document, elementName);
     Owned<Node> made(element);
+    if (m_declarationCount != 0) {
+        const std::size_t count = m_declarationCount;
+        m_declarationCount = 0;
+        element->keepDeclarations(m_declarations.data(), m_declarations.data() + count);
+    }
     const int count = list.size();
     for (int i = 0; i < count; ++i) {
         const NameEntry* name =
@@ -368,7 +374,17 @@ void DOMBuilder::processingInstruction(const std::string& target, const std::str
     attach(instruction.take());
 }
 
-void DOMBuilder::startPrefixMapping(const std::string&, const std::string&) {}
+// The reader reports a start tag's declarations just ahead of it; they stay with the element
+// it makes.
+void DOMBuilder::startPrefixMapping(const std::string& prefix, const std::string& uri) {
+    if (m_declarationCount == m_declarations.size())
+        m_declarations.emplace_back();
+    NamespaceDeclaration& declaration = m_declarations[m_declarationCount];
+    declaration.prefix = prefix;
+    declaration.uri = uri;
+    ++m_declarationCount;
+}
+
 void DOMBuilder::endPrefixMapping(const std::string&) {}
 void DOMBuilder::skippedEntity(const std::string&) {}
 

@@ -53,16 +53,25 @@ CSAX2ParserNS::SplitName& CSAX2ParserNS::lookUpName(const char* name) {
     entry.raw.assign(name, length);
     entry.bytes = bytes;
     const void* tab = std::memchr(name, kSeparator, length);
+    entry.prefix.clear();
     if (tab == nullptr) {
         entry.uri.clear();
         entry.localName.assign(name, length);
     } else {
         const char* at = static_cast<const char*>(tab);
         entry.uri.assign(name, at);
-        entry.localName.assign(at + 1, name + length);
+        // A third part, the prefix, comes only when expat was asked for it.
+        const char* local = at + 1;
+        const void* second =
+            std::memchr(local, kSeparator, static_cast<std::size_t>(name + length - local));
+        if (second == nullptr) {
+            entry.localName.assign(local, name + length);
+        } else {
+            const char* end = static_cast<const char*>(second);
+            entry.localName.assign(local, end);
+            entry.prefix.assign(end + 1, name + length);
+        }
     }
-    entry.elementGeneration = 0;
-    entry.attributeGeneration = 0;
     entry.elementKey = 0;
     entry.attributeKey = 0;
     entry.nextStart = nullptr;

@@ -1085,7 +1085,8 @@ CXMLWriter2::writeStartTag(const std::string& uri, const std::string& localName,
                 prefix = attributePrefix(uri, qName);
         } else if (!unbound) {
             prefix = ownPrefix;
-            if (prefix.empty())
+            // A name without a prefix stays so where the default namespace is already its own.
+            if (prefix.empty() && m_namespaces.getURI(prefix) != uri)
                 prefix = m_namespaces.getPrefix(uri);
             declareForElement(prefix, uri);
         } else {
