@@ -99,8 +99,9 @@ void deliverText(std::string_view text, Deliver&& deliver) {
     } while (left > 0);
 }
 
-// Whether an xmlns attribute of element declares prefix ("xmlns" itself: the default namespace).
-bool declaredByAttribute(const Element& element, const std::string& prefix) {
+// The value of element's xmlns attribute for prefix ("xmlns" itself: the default namespace),
+// or null when it has none.
+const std::string* declaringAttribute(const Element& element, const std::string& prefix) {
     for (const Attr* attribute = element.firstAttribute(); attribute != nullptr;
          attribute = static_cast<const Attr*>(attribute->nextLink())) {
         const std::string_view name(attribute->getNameEntry()->qualifiedName);
@@ -109,15 +110,16 @@ bool declaredByAttribute(const Element& element, const std::string& prefix) {
         if (prefix.empty() ? name.size() == 5
                            : name.size() == 6 + prefix.size() && name[5] == ':' &&
                                  name.compare(6, std::string_view::npos, prefix) == 0)
-            return true;
+            return &attribute->getNodeValue();
     }
-    return false;
+    return nullptr;
 }
 
 // Puts back the declarations element was loaded with, as prefix mappings ahead of its start
-// tag, and returns how many it made. One that the element's own name now contradicts gives way
-// to the name's namespace, in its place; one that an xmlns attribute declares again gives way to
-// the attribute, which the host can see and change.
+// tag, and returns how many it made. An xmlns attribute for the same prefix, which the host can
+// see and change, is written instead, unless the writer would leave it out: a prefix bound to
+// nothing, or one that contradicts the element's own name, which gives way to the name's
+// namespace as the kept declaration does, in its place.
 std::size_t putBackDeclarations(CXMLWriter2& writer, const Element& element,
                                 const std::vector<NamespaceDeclaration>& kept) {
     const NameEntry* name = element.getNameEntry();
@@ -128,13 +130,15 @@ std::size_t putBackDeclarations(CXMLWriter2& writer, const Element& element,
         colon == std::string::npos ? std::string_view() : std::string_view(qName).substr(0, colon);
     std::size_t made = 0;
     for (const NamespaceDeclaration& declaration : kept) {
-        if (element.firstAttribute() != nullptr && declaredByAttribute(element, declaration.prefix))
+        const bool own = namespaced && declaration.prefix == ownPrefix;
+        const std::string* host = element.firstAttribute() != nullptr
+                                      ? declaringAttribute(element, declaration.prefix)
+                                      : nullptr;
+        if (host != nullptr && (declaration.prefix.empty() || !host->empty()) &&
+            (!own || *host == name->namespaceURI))
             continue;
-        if (namespaced && declaration.prefix == ownPrefix &&
-            declaration.uri != name->namespaceURI)
-            writer.startPrefixMapping(declaration.prefix, name->namespaceURI);
-        else
-            writer.startPrefixMapping(declaration.prefix, declaration.uri);
+        writer.startPrefixMapping(declaration.prefix,
+                                  own ? name->namespaceURI : declaration.uri);
         ++made;
     }
     return made;
