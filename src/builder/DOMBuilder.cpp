@@ -1,7 +1,9 @@
 // builder/DOMBuilder.cpp
 #include "builder/DOMBuilder.h"
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 #include "dom/Attr.h"
@@ -173,6 +175,7 @@ Document* DOMBuilder::build(int namePoolSize, Parse&& runReader) {
     m_pending = PendingText::None;
     m_text.clear();
     m_declarationCount = 0;
+    m_lastKept.reset();
     // The entries of an earlier document are gone with it.
     m_names.assign(kNameSlots, CachedName());
     m_keyedNames.assign(kKeySlots, KeyedName());
@@ -328,11 +331,8 @@ void DOMBuilder::startElement(const std::string& uri, const std::string&, const 
     }
     Element* element = new (m_document) Element(m_document, elementName);
     Owned<Node> made(element);
-    if (m_declarationCount != 0) {
-        const std::size_t count = m_declarationCount;
-        m_declarationCount = 0;
-        element->keepDeclarations(m_declarations.data(), m_declarations.data() + count);
-    }
+    if (m_declarationCount != 0)
+        keepDeclarations(element);
     const int count = list.size();
     for (int i = 0; i < count; ++i) {
         const NameEntry* name =
@@ -372,6 +372,19 @@ void DOMBuilder::processingInstruction(const std::string& target, const std::str
     flushText();
     Owned<Node> instruction(m_document->createProcessingInstruction(target, data));
     attach(instruction.take());
+}
+
+void DOMBuilder::keepDeclarations(Element* element) {
+    const std::size_t count = m_declarationCount;
+    m_declarationCount = 0;
+    const NamespaceDeclaration* first = m_declarations.data();
+    const auto same = [](const NamespaceDeclaration& a, const NamespaceDeclaration& b) {
+        return a.prefix == b.prefix && a.uri == b.uri;
+    };
+    if (!m_lastKept || m_lastKept->size() != count ||
+        !std::equal(first, first + count, m_lastKept->begin(), same))
+        m_lastKept = std::make_shared<const std::vector<NamespaceDeclaration>>(first, first + count);
+    element->keepDeclarations(m_lastKept);
 }
 
 // The reader reports a start tag's declarations just ahead of it; they stay with the element

@@ -133,6 +133,10 @@ private:
     // entries; later ones are spares whose strings keep their capacity.
     std::vector<NamespaceDeclaration> m_declarations;
     std::size_t m_declarationCount = 0;
+    // The list kept last: documents repeat the same declarations on many elements, which then
+    // share it.
+    Element::DeclarationList m_lastKept;
+    void keepDeclarations(Element* element);
 };
 
 }  // namespace Tessel::XML

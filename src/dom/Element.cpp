@@ -76,7 +76,7 @@ private:
 
 struct ElementExtras {
     std::unique_ptr<AttrIndex> index;
-    std::vector<NamespaceDeclaration> declarations;
+    Element::DeclarationList declarations;
 };
 
 Element::Element(Document* ownerDocument, const NameEntry* name) noexcept
@@ -125,8 +125,8 @@ Node* Element::cloneNode(bool deep) const {
         }
     } guard{copy};
     // The copy is written as the original was, so its declarations go with it, deep or not.
-    if (const std::vector<NamespaceDeclaration>* kept = keptDeclarations())
-        copy->keepDeclarations(kept->data(), kept->data() + kept->size());
+    if (keptDeclarations() != nullptr)
+        copy->keepDeclarations(m_extras->declarations);
     for (Attr* attr = m_firstAttribute; attr != nullptr;
          attr = static_cast<Attr*>(attr->m_nextSibling)) {
         // Appended as they are: a lookup by name would let a later attribute with the same
@@ -183,19 +183,20 @@ void Element::setOwnerDocument(Document* document) { ContainerNode::setOwnerDocu
 bool Element::hasAttributeIndex() const noexcept { return m_extras && m_extras->index; }
 
 const std::vector<NamespaceDeclaration>* Element::keptDeclarations() const noexcept {
-    return m_extras && !m_extras->declarations.empty() ? &m_extras->declarations : nullptr;
+    return m_extras && m_extras->declarations && !m_extras->declarations->empty()
+               ? m_extras->declarations.get()
+               : nullptr;
 }
 
-void Element::keepDeclarations(const NamespaceDeclaration* first,
-                               const NamespaceDeclaration* last) {
-    if (first == last) {
+void Element::keepDeclarations(DeclarationList declarations) {
+    if (!declarations || declarations->empty()) {
         if (m_extras)
-            m_extras->declarations.clear();
+            m_extras->declarations.reset();
         return;
     }
     if (!m_extras)
         m_extras = std::make_unique<ElementExtras>();
-    m_extras->declarations.assign(first, last);
+    m_extras->declarations = std::move(declarations);
 }
 
 void Element::rebindNames(Document* document) {

@@ -78,8 +78,10 @@ public:
     // writer puts them back. Kept apart from the attributes, so the host never sees them there,
     // and outside the name pool. Null when there are none.
     const std::vector<NamespaceDeclaration>* keptDeclarations() const noexcept;
-    // Replaces them with [first, last); an empty range drops them.
-    void keepDeclarations(const NamespaceDeclaration* first, const NamespaceDeclaration* last);
+    // Replaces them; null or an empty list drops them. A list never changes once kept, so
+    // elements that declare the same share one.
+    using DeclarationList = std::shared_ptr<const std::vector<NamespaceDeclaration>>;
+    void keepDeclarations(DeclarationList declarations);
 
     const NameEntry* getNameEntry() const noexcept { return m_name; }
     Attr* firstAttribute() const noexcept { return m_firstAttribute; }
