@@ -2,6 +2,7 @@
 #include "sax/CSAX2ParserNS.h"
 
 #include <cstring>
+#include <utility>
 
 #include "sax/CAttributesImpl.h"
 #include "sax/CContentHandler.h"
@@ -42,14 +43,27 @@ CSAX2ParserNS::SplitName& CSAX2ParserNS::lookUpName(const char* name) {
     const NameBytes bytes(name, length);
     if (!m_names)
         m_names = std::make_unique<std::unique_ptr<SplitName>[]>(kNameSlots);
-    std::unique_ptr<SplitName>& slot = m_names[bytes.slot(length, kNameSlots)];
+    const auto holds = [&](const std::unique_ptr<SplitName>& slot) {
+        return slot && slot->raw.size() == length &&
+               (length <= 16 ? slot->bytes == bytes
+                             : std::memcmp(slot->raw.data(), name, length) == 0);
+    };
+    // Two ways per name: two names of one document that meet in a slot would otherwise evict
+    // each other on every tag. Entries move between the ways but are never destroyed, so a
+    // pointer to one stays valid.
+    const std::size_t index = bytes.slot(length, kNameSlots);
+    std::unique_ptr<SplitName>& slot = m_names[index];
+    if (holds(slot))
+        return *slot;
+    std::unique_ptr<SplitName>& other = m_names[index ^ 1];
+    if (holds(other))
+        return *other;
+    // A taken first way moves its entry to the second, which gives up its own for the new name.
+    if (slot)
+        std::swap(slot, other);
     if (!slot)
         slot = std::make_unique<SplitName>();
     SplitName& entry = *slot;
-    if (entry.raw.size() == length &&
-        (length <= 16 ? entry.bytes == bytes
-                      : std::memcmp(entry.raw.data(), name, length) == 0))
-        return entry;
     entry.raw.assign(name, length);
     entry.bytes = bytes;
     const void* tab = std::memchr(name, kSeparator, length);
