@@ -1,7 +1,9 @@
 // builder/DOMBuilder.cpp
 #include "builder/DOMBuilder.h"
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 #include "dom/Attr.h"
@@ -172,6 +174,8 @@ Document* DOMBuilder::build(int namePoolSize, Parse&& runReader) {
     m_inCDATA = false;
     m_pending = PendingText::None;
     m_text.clear();
+    m_declarationCount = 0;
+    m_lastKept.reset();
     // The entries of an earlier document are gone with it.
     m_names.assign(kNameSlots, CachedName());
     m_keyedNames.assign(kKeySlots, KeyedName());
@@ -328,6 +332,8 @@ void DOMBuilder::startElement(const std::string& uri, const std::string&, const 
     }
     Element* element = new (m_document) Element(m_document, elementName);
     Owned<Node> made(element);
+    if (m_declarationCount != 0)
+        keepDeclarations(element);
     if (list.size() != 0)
         addAttributes(element, list);
     attach(made.take());
@@ -381,7 +387,30 @@ void DOMBuilder::processingInstruction(const std::string& target, const std::str
     attach(instruction.take());
 }
 
-void DOMBuilder::startPrefixMapping(const std::string&, const std::string&) {}
+void DOMBuilder::keepDeclarations(Element* element) {
+    const std::size_t count = m_declarationCount;
+    m_declarationCount = 0;
+    const NamespaceDeclaration* first = m_declarations.data();
+    const auto same = [](const NamespaceDeclaration& a, const NamespaceDeclaration& b) {
+        return a.prefix == b.prefix && a.uri == b.uri;
+    };
+    if (!m_lastKept || m_lastKept->size() != count ||
+        !std::equal(first, first + count, m_lastKept->begin(), same))
+        m_lastKept = std::make_shared<const std::vector<NamespaceDeclaration>>(first, first + count);
+    element->keepDeclarations(m_lastKept);
+}
+
+// The reader reports a start tag's declarations just ahead of it; they stay with the element
+// it makes.
+void DOMBuilder::startPrefixMapping(const std::string& prefix, const std::string& uri) {
+    if (m_declarationCount == m_declarations.size())
+        m_declarations.emplace_back();
+    NamespaceDeclaration& declaration = m_declarations[m_declarationCount];
+    declaration.prefix = prefix;
+    declaration.uri = uri;
+    ++m_declarationCount;
+}
+
 void DOMBuilder::endPrefixMapping(const std::string&) {}
 void DOMBuilder::skippedEntity(const std::string&) {}
 

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dom/Element.h"
 #include "sax/CAttributesImpl.h"
 #include "sax/CContentHandler.h"
 #include "sax/CDTDHandler.h"
@@ -133,6 +134,14 @@ private:
     };
     std::vector<KeyedName> m_keyedNames;  // by key
     CAttributesImpl m_copied;  // a start tag's list of another class, read into records
+    // The prefix mappings reported ahead of the next start tag: the first m_declarationCount
+    // entries; later ones are spares whose strings keep their capacity.
+    std::vector<NamespaceDeclaration> m_declarations;
+    std::size_t m_declarationCount = 0;
+    // The list kept last: documents repeat the same declarations on many elements, which then
+    // share it.
+    Element::DeclarationList m_lastKept;
+    void keepDeclarations(Element* element);
 };
 
 }  // namespace Tessel::XML

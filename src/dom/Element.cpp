@@ -86,13 +86,18 @@ private:
     std::uint64_t m_nextOrder = 0;
 };
 
+struct ElementExtras {
+    std::unique_ptr<AttrIndex> index;
+    Element::DeclarationList declarations;
+};
+
 Element::Element(Document* ownerDocument, const NameEntry* name) noexcept
     : ContainerNode(ownerDocument), m_name(name) {
     addHandleKind(kElementHandle);
 }
 
 Element::~Element() {
-    m_index.reset();
+    m_extras.reset();
     // Free each attribute from this element first: one that someone else still holds must not
     // keep a link to a destroyed owner.
     Attr* attr = m_firstAttribute;
@@ -131,6 +136,9 @@ Node* Element::cloneNode(bool deep) const {
                 copy->release();
         }
     } guard{copy};
+    // The copy is written as the original was, so its declarations go with it, deep or not.
+    if (keptDeclarations() != nullptr)
+        copy->keepDeclarations(m_extras->declarations);
     for (Attr* attr = m_firstAttribute; attr != nullptr;
          attr = static_cast<Attr*>(attr->m_nextSibling)) {
         // Appended as they are: a lookup by name would let a later attribute with the same
@@ -184,8 +192,28 @@ void Element::normalize() {
 
 void Element::setOwnerDocument(Document* document) { ContainerNode::setOwnerDocument(document); }
 
+bool Element::hasAttributeIndex() const noexcept { return m_extras && m_extras->index; }
+
+const std::vector<NamespaceDeclaration>* Element::keptDeclarations() const noexcept {
+    return m_extras && m_extras->declarations && !m_extras->declarations->empty()
+               ? m_extras->declarations.get()
+               : nullptr;
+}
+
+void Element::keepDeclarations(DeclarationList declarations) {
+    if (!declarations || declarations->empty()) {
+        if (m_extras)
+            m_extras->declarations.reset();
+        return;
+    }
+    if (!m_extras)
+        m_extras = std::make_unique<ElementExtras>();
+    m_extras->declarations = std::move(declarations);
+}
+
 void Element::rebindNames(Document* document) {
-    m_index.reset();
+    if (m_extras)
+        m_extras->index.reset();
     NamePool& pool = document->getNamePool();
     for (Attr* attr = m_firstAttribute; attr != nullptr;
          attr = static_cast<Attr*>(attr->m_nextSibling)) {
@@ -197,17 +225,19 @@ void Element::rebindNames(Document* document) {
 }
 
 AttrIndex* Element::attributeIndex() const noexcept {
-    if (!m_index && m_attributeCount >= kIndexThreshold) {
+    if (!hasAttributeIndex() && m_attributeCount >= kIndexThreshold) {
         try {
             auto index = std::make_unique<AttrIndex>();
             for (Attr* a = m_firstAttribute; a != nullptr; a = static_cast<Attr*>(a->m_nextSibling))
                 index->add(a);
-            m_index = std::move(index);
+            if (!m_extras)
+                m_extras = std::make_unique<ElementExtras>();
+            m_extras->index = std::move(index);
         } catch (...) {
             // Without the index lookups walk the list; the next one tries again.
         }
     }
-    return m_index.get();
+    return m_extras ? m_extras->index.get() : nullptr;
 }
 
 Attr* Element::getAttributeNode(const std::string& name) const {
@@ -330,11 +360,12 @@ bool Element::ownsAttribute(const Attr* attr) const noexcept {
 }
 
 void Element::appendAttribute(Attr* attr) {
-    if (m_index) {
+    if (AttrIndex* index = m_extras ? m_extras->index.get() : nullptr) {
         try {
-            m_index->add(attr);
+            index->add(attr);
         } catch (...) {
-            m_index.reset();  // half an entry would mislead lookups; the walk answers the same
+            // Half an entry would mislead lookups; the walk answers the same.
+            m_extras->index.reset();
             throw;
         }
     }
@@ -356,12 +387,12 @@ void Element::linkAttribute(Attr* attr) noexcept {
 }
 
 void Element::appendLoadedAttribute(Attr* attr) noexcept {
-    if (m_index) {
+    if (AttrIndex* index = m_extras ? m_extras->index.get() : nullptr) {
         // Only an element searched already has an index; keeping it is all or nothing.
         try {
-            m_index->add(attr);
+            index->add(attr);
         } catch (...) {
-            m_index.reset();
+            m_extras->index.reset();
         }
     }
     linkAttribute(attr);
@@ -377,8 +408,8 @@ void Element::shedAttributeValues() noexcept {
 }
 
 void Element::unlinkAttribute(Attr* attr) {
-    if (m_index)
-        m_index->remove(attr);
+    if (AttrIndex* index = m_extras ? m_extras->index.get() : nullptr)
+        index->remove(attr);
     Attr* previous = static_cast<Attr*>(attr->m_previousSibling);
     Attr* next = static_cast<Attr*>(attr->m_nextSibling);
     if (previous != nullptr)

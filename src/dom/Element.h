@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "dom/Attr.h"
 #include "dom/ContainerNode.h"
@@ -13,6 +14,14 @@ namespace Tessel::XML {
 class AttrIndex;
 class NodeList;
 struct NameEntry;
+struct ElementExtras;
+
+// A namespace declaration as a loaded start tag had it: the empty prefix for the default
+// namespace, the empty URI for undeclaring it.
+struct NamespaceDeclaration {
+    std::string prefix;
+    std::string uri;
+};
 
 // A named container with an ordered list of attributes. The element holds one reference on
 // each attribute; attributes keep the order in which they were added.
@@ -65,13 +74,22 @@ public:
     // none of setAttributeNodeNS's checks, look-ups or events apply.
     void appendLoadedAttribute(Attr* attr) noexcept;
 
+    // The namespace declarations the element was loaded with, in their order, used or not; the
+    // writer puts them back. Kept apart from the attributes, so the host never sees them there,
+    // and outside the name pool. Null when there are none.
+    const std::vector<NamespaceDeclaration>* keptDeclarations() const noexcept;
+    // Replaces them; null or an empty list drops them. A list never changes once kept, so
+    // elements that declare the same share one.
+    using DeclarationList = std::shared_ptr<const std::vector<NamespaceDeclaration>>;
+    void keepDeclarations(DeclarationList declarations);
+
     const NameEntry* getNameEntry() const noexcept { return m_name; }
     Attr* firstAttribute() const noexcept { return m_firstAttribute; }
     Attr* lastAttribute() const noexcept { return m_lastAttribute; }
     std::uint32_t attributeCount() const noexcept { return m_attributeCount; }
     // Whether lookups by name have an index of their own, which only the destructor frees. Made
     // by the first look-up on an element with many attributes, never by a load.
-    bool hasAttributeIndex() const noexcept { return static_cast<bool>(m_index); }
+    bool hasAttributeIndex() const noexcept;
     // The slots its detached arena can keep of node, an element, in place of its destructor
     // (see SimpleNode::droppableSlots): the element's, and its attributes' when each of them
     // can be dropped so, from the same arena.
@@ -101,14 +119,15 @@ private:
     const NameEntry* m_name;
     Attr* m_firstAttribute = nullptr;  // holds a reference; each attribute holds the next
     Attr* m_lastAttribute = nullptr;   // no reference
-    // Built once an element with many attributes is searched, so lookups stop walking the list.
-    mutable std::unique_ptr<AttrIndex> m_index;
+    // What few elements have, behind one pointer so that the rest stay small: the index built
+    // once an element with many attributes is searched, and the kept declarations.
+    mutable std::unique_ptr<ElementExtras> m_extras;
 };
 
 // Inline: the release of a tree asks it of every element.
 inline std::size_t Element::droppableSlotsOf(const SimpleNode* node, NodeArena*& arena) noexcept {
     const auto* element = static_cast<const Element*>(node);
-    if (element->hasAttributeIndex())
+    if (element->m_extras)
         return 0;
     std::size_t slots = ownSlot(node, arena);
     if (slots == 0)
@@ -125,7 +144,8 @@ inline std::size_t Element::droppableSlotsOf(const SimpleNode* node, NodeArena*&
 
 // Inline for the same reason.
 inline std::size_t Element::droppableSlotsShedding(NodeArena*& arena) noexcept {
-    if (countReferences() != 1 || hasListeners() || hasAttributeIndex())
+    // An attribute index or kept declarations live on the heap and need the destructor.
+    if (countReferences() != 1 || hasListeners() || m_extras)
         return 0;
     std::size_t slots = ownSlot(this, arena);
     if (slots == 0)

@@ -99,6 +99,51 @@ void deliverText(std::string_view text, Deliver&& deliver) {
     } while (left > 0);
 }
 
+// The value of element's xmlns attribute for prefix ("xmlns" itself: the default namespace),
+// or null when it has none.
+const std::string* declaringAttribute(const Element& element, const std::string& prefix) {
+    for (const Attr* attribute = element.firstAttribute(); attribute != nullptr;
+         attribute = static_cast<const Attr*>(attribute->nextLink())) {
+        const std::string_view name(attribute->getNameEntry()->qualifiedName);
+        if (name.compare(0, 5, "xmlns") != 0)
+            continue;
+        if (prefix.empty() ? name.size() == 5
+                           : name.size() == 6 + prefix.size() && name[5] == ':' &&
+                                 name.compare(6, std::string_view::npos, prefix) == 0)
+            return &attribute->getNodeValue();
+    }
+    return nullptr;
+}
+
+// Puts back the declarations element was loaded with, as prefix mappings ahead of its start
+// tag, and returns how many it made. An xmlns attribute for the same prefix, which the host can
+// see and change, is written instead, unless the writer would leave it out: a prefix bound to
+// nothing, or one that contradicts the element's own name, which gives way to the name's
+// namespace as the kept declaration does, in its place.
+std::size_t putBackDeclarations(CXMLWriter2& writer, const Element& element,
+                                const std::vector<NamespaceDeclaration>& kept) {
+    const NameEntry* name = element.getNameEntry();
+    const bool namespaced = !name->localName.empty();
+    const std::string& qName = name->qualifiedName;
+    const std::size_t colon = qName.find(':');
+    const std::string_view ownPrefix =
+        colon == std::string::npos ? std::string_view() : std::string_view(qName).substr(0, colon);
+    std::size_t made = 0;
+    for (const NamespaceDeclaration& declaration : kept) {
+        const bool own = namespaced && declaration.prefix == ownPrefix;
+        const std::string* host = element.firstAttribute() != nullptr
+                                      ? declaringAttribute(element, declaration.prefix)
+                                      : nullptr;
+        if (host != nullptr && (declaration.prefix.empty() || !host->empty()) &&
+            (!own || *host == name->namespaceURI))
+            continue;
+        writer.startPrefixMapping(declaration.prefix,
+                                  own ? name->namespaceURI : declaration.uri);
+        ++made;
+    }
+    return made;
+}
+
 // Writes the subtree rooted at node: elements with their attributes, text, CDATA sections,
 // processing instructions and comments; a document also opens and closes the document.
 // Attributes, entity references, document types and notations write nothing of their own.
@@ -106,6 +151,12 @@ void deliverText(std::string_view text, Deliver&& deliver) {
 void writeTree(CXMLWriter2& writer, Node* node) {
     std::vector<const Attr*> attributeNodes;  // of the element being written, for its capacity
     const AttributeNodes attributes(attributeNodes);
+    // How many prefix mappings each open element with kept declarations made, innermost last.
+    std::vector<std::size_t> mappings;
+    const auto endMappings = [&](std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i)
+            writer.endPrefixMapping(std::string());
+    };
     const auto enter = [&](Node* n) {
         const unsigned short type = n->getNodeType();
         if (type == ELEMENT_NODE) {
@@ -113,6 +164,13 @@ void writeTree(CXMLWriter2& writer, Node* node) {
             const Element* element = static_cast<const Element*>(n);
             const NameEntry* name = element->getNameEntry();
             const bool empty = element->firstLink() == nullptr;
+            const std::vector<NamespaceDeclaration>* kept = element->keptDeclarations();
+            std::size_t made = 0;
+            if (kept != nullptr) {
+                made = putBackDeclarations(writer, *element, *kept);
+                if (!empty)
+                    mappings.push_back(made);
+            }
             if (element->firstAttribute() == nullptr) {
                 if (empty)
                     writer.emptyElementInPlace(name->namespaceURI, name->localName,
@@ -120,6 +178,7 @@ void writeTree(CXMLWriter2& writer, Node* node) {
                 else
                     writer.startElementInPlace(name->namespaceURI, name->localName,
                                                name->qualifiedName);
+                endMappings(empty ? made : 0);
                 return !empty;
             }
             attributeNodes.clear();
@@ -132,6 +191,7 @@ void writeTree(CXMLWriter2& writer, Node* node) {
             else
                 writer.startElementInPlace(name->namespaceURI, name->localName,
                                            name->qualifiedName, attributes);
+            endMappings(empty ? made : 0);
             return !empty;
         }
         switch (type) {
@@ -166,8 +226,13 @@ void writeTree(CXMLWriter2& writer, Node* node) {
     };
     const auto leave = [&](Node* n) {
         if (n->getNodeType() == ELEMENT_NODE) {
-            const NameEntry* name = static_cast<const Element*>(n)->getNameEntry();
+            const Element* element = static_cast<const Element*>(n);
+            const NameEntry* name = element->getNameEntry();
             writer.endElement(name->namespaceURI, name->localName, name->qualifiedName);
+            if (element->keptDeclarations() != nullptr) {
+                endMappings(mappings.back());
+                mappings.pop_back();
+            }
         } else if (n->getNodeType() == DOCUMENT_NODE) {
             writer.endDocument();
         }

@@ -2,6 +2,7 @@
 #include "sax/CSAX2ParserNS.h"
 
 #include <cstring>
+#include <utility>
 
 #include "sax/CAttributesImpl.h"
 #include "sax/CContentHandler.h"
@@ -42,27 +43,49 @@ CSAX2ParserNS::SplitName& CSAX2ParserNS::lookUpName(const char* name) {
     const NameBytes bytes(name, length);
     if (!m_names)
         m_names = std::make_unique<std::unique_ptr<SplitName>[]>(kNameSlots);
-    std::unique_ptr<SplitName>& slot = m_names[bytes.slot(length, kNameSlots)];
+    const auto holds = [&](const std::unique_ptr<SplitName>& slot) {
+        return slot && slot->raw.size() == length &&
+               (length <= 16 ? slot->bytes == bytes
+                             : std::memcmp(slot->raw.data(), name, length) == 0);
+    };
+    // Two ways per name: two names of one document that meet in a slot would otherwise evict
+    // each other on every tag. Entries move between the ways but are never destroyed, so a
+    // pointer to one stays valid.
+    const std::size_t index = bytes.slot(length, kNameSlots);
+    std::unique_ptr<SplitName>& slot = m_names[index];
+    if (holds(slot))
+        return *slot;
+    std::unique_ptr<SplitName>& other = m_names[index ^ 1];
+    if (holds(other))
+        return *other;
+    // A taken first way moves its entry to the second, which gives up its own for the new name.
+    if (slot)
+        std::swap(slot, other);
     if (!slot)
         slot = std::make_unique<SplitName>();
     SplitName& entry = *slot;
-    if (entry.raw.size() == length &&
-        (length <= 16 ? entry.bytes == bytes
-                      : std::memcmp(entry.raw.data(), name, length) == 0))
-        return entry;
     entry.raw.assign(name, length);
     entry.bytes = bytes;
     const void* tab = std::memchr(name, kSeparator, length);
+    entry.prefix.clear();
     if (tab == nullptr) {
         entry.uri.clear();
         entry.localName.assign(name, length);
     } else {
         const char* at = static_cast<const char*>(tab);
         entry.uri.assign(name, at);
-        entry.localName.assign(at + 1, name + length);
+        // A third part, the prefix, comes only when expat was asked for it.
+        const char* local = at + 1;
+        const void* second =
+            std::memchr(local, kSeparator, static_cast<std::size_t>(name + length - local));
+        if (second == nullptr) {
+            entry.localName.assign(local, name + length);
+        } else {
+            const char* end = static_cast<const char*>(second);
+            entry.localName.assign(local, end);
+            entry.prefix.assign(end + 1, name + length);
+        }
     }
-    entry.elementGeneration = 0;
-    entry.attributeGeneration = 0;
     entry.elementKey = 0;
     entry.attributeKey = 0;
     entry.nextStart = nullptr;

@@ -26,23 +26,19 @@ public:
 
 protected:
     // One expat name taken apart, kept until another name takes its slot. The qualified names
-    // belong to the subclass that reports them: built for the prefix they were built with,
-    // checked again whenever the namespace generation has moved (0: never built).
+    // belong to the subclass that reports them, built once per slot fill.
     struct SplitName {
         std::string raw;
         // The outer bytes of raw: a short name matches without a byte comparison.
         NameBytes bytes;
         std::string uri;
         std::string localName;
+        // The prefix as written, when the parser asked expat for it (empty otherwise).
+        std::string prefix;
         std::string elementQName;
-        std::string elementPrefix;
-        std::uint64_t elementGeneration = 0;
         std::string attributeQName;
-        std::string attributePrefix;
-        std::uint64_t attributeGeneration = 0;
-        // Name keys of the qualified names as built last (0: not built since the slot was
-        // filled): a new key for every other triple, so that a consumer may remember what it
-        // made of a key.
+        // Name keys of the qualified names (0: not built since the slot was filled): a new key
+        // for every other triple, so that a consumer may remember what it made of a key.
         std::uint64_t elementKey = 0;
         std::uint64_t attributeKey = 0;
         // The element name that followed this one last time: documents repeat their

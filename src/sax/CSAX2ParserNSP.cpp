@@ -10,8 +10,6 @@ namespace Tessel::XML {
 
 namespace {
 
-const std::string kNoPrefix;
-
 // prefix ":" localName, or localName alone for the empty prefix.
 void buildQName(std::string& qName, const std::string& prefix, const std::string& localName) {
     if (prefix.empty()) {
@@ -40,35 +38,15 @@ CSAX2ParserNSP::CSAX2ParserNSP(const char* encoding) : CSAX2ParserNS(encoding) {
 
 CSAX2ParserNSP::~CSAX2ParserNSP() = default;
 
-const std::string& CSAX2ParserNSP::rebuildElementQName(SplitName& name) {
-    // Only the default namespace can be bound to the empty URI (expat refuses to undeclare a
-    // named prefix), so the lookup could only find the empty prefix; skipping it keeps a deep
-    // document with declarations on every level linear.
-    const std::string& prefix = name.uri.empty() ? kNoPrefix : m_namespaces.getPrefix(name.uri);
-    if (name.elementGeneration == 0 || prefix != name.elementPrefix) {
-        name.elementPrefix = prefix;
-        buildQName(name.elementQName, prefix, name.localName);
-        name.elementKey = ++m_lastKey;
-    }
-    name.elementGeneration = m_generation;
+const std::string& CSAX2ParserNSP::buildElementQName(SplitName& name) {
+    buildQName(name.elementQName, name.prefix, name.localName);
+    name.elementKey = ++m_lastKey;
     return name.elementQName;
 }
 
-const std::string& CSAX2ParserNSP::rebuildAttributeQName(SplitName& name) {
-    // The default namespace never applies to attributes, so a namespaced attribute named
-    // without a prefix would read back in no namespace; its own prefix is still in scope.
-    const std::string* prefix = &kNoPrefix;
-    if (!name.uri.empty()) {
-        prefix = &m_namespaces.getPrefix(name.uri);
-        if (prefix->empty())
-            prefix = &m_namespaces.getAttributePrefix(name.uri);
-    }
-    if (name.attributeGeneration == 0 || *prefix != name.attributePrefix) {
-        name.attributePrefix = *prefix;
-        buildQName(name.attributeQName, *prefix, name.localName);
-        name.attributeKey = ++m_lastKey;
-    }
-    name.attributeGeneration = m_generation;
+const std::string& CSAX2ParserNSP::buildAttributeQName(SplitName& name) {
+    buildQName(name.attributeQName, name.prefix, name.localName);
+    name.attributeKey = ++m_lastKey;
     return name.attributeQName;
 }
 
@@ -145,6 +123,7 @@ void CSAX2ParserNSP::createParser() {
     m_open.clear();  // what an aborted parse left open
     m_lastStart = nullptr;
     CSAX2ParserNS::createParser();
+    XML_SetReturnNSTriplet(expatParser(), XML_TRUE);
     XML_SetElementHandler(expatParser(), &expatStartElement, &expatEndElement);
 }
 
@@ -156,25 +135,6 @@ void CSAX2ParserNSP::expatStartElement(void* userData, const char* name, const c
 void CSAX2ParserNSP::expatEndElement(void* userData, const char* name) {
     auto* self = static_cast<CSAX2ParserNSP*>(static_cast<CXMLParserBase*>(userData));
     self->dispatch([&] { self->CSAX2ParserNSP::onEndElement(name); });
-}
-
-void CSAX2ParserNSP::onStartNamespaceDecl(const char* prefix, const char* uri) {
-    // One context per declaration: expat reports the starts just before the start tag and the
-    // ends just after the end tag, so pushes and pops nest.
-    ++m_generation;
-    m_namespaces.pushContext();
-    // The strings are made once for the bindings and the handler both.
-    const std::string prefixText(prefix != nullptr ? prefix : "");
-    const std::string uriText(uri != nullptr ? uri : "");
-    m_namespaces.declarePrefix(prefixText, uriText);
-    if (CContentHandler* handler = contentHandler())
-        handler->startPrefixMapping(prefixText, uriText);
-}
-
-void CSAX2ParserNSP::onEndNamespaceDecl(const char* prefix) {
-    ++m_generation;
-    m_namespaces.popContext();
-    CSAX2ParserNS::onEndNamespaceDecl(prefix);
 }
 
 }  // namespace Tessel::XML

@@ -5,13 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "sax/CNamespaceSupport.h"
 #include "sax/CSAX2ParserNS.h"
 
 namespace Tessel::XML {
 
-// The SAX2 parser with namespace processing that also reports qualified names, rebuilt from the
-// prefixes in scope: the prefix found for the URI, not necessarily the one written.
+// The SAX2 parser with namespace processing that also reports qualified names as the document
+// writes them: expat hands over each name's prefix with its URI and local name.
 class CSAX2ParserNSP : public CSAX2ParserNS {
 public:
     explicit CSAX2ParserNSP(const char* encoding);
@@ -19,34 +18,26 @@ public:
 
     void onStartElement(const char* name, const char** attributes) override;
     void onEndElement(const char* name) override;
-    void onStartNamespaceDecl(const char* prefix, const char* uri) override;
-    void onEndNamespaceDecl(const char* prefix) override;
     void createParser() override;
 
 private:
-    // The qualified names of a split name under the namespaces in scope now, rebuilt only when
-    // the prefix found differs from the one the cached name was built with.
+    // The qualified names of a split name, built once per slot fill: the prefix is part of the
+    // name expat reports, so it does not depend on the declarations in scope.
     const std::string& elementQName(SplitName& name) {
-        return name.elementGeneration == m_generation ? name.elementQName
-                                                      : rebuildElementQName(name);
+        return name.elementKey != 0 ? name.elementQName : buildElementQName(name);
     }
     const std::string& attributeQName(SplitName& name) {
-        return name.attributeGeneration == m_generation ? name.attributeQName
-                                                        : rebuildAttributeQName(name);
+        return name.attributeKey != 0 ? name.attributeQName : buildAttributeQName(name);
     }
-    const std::string& rebuildElementQName(SplitName& name);
+    const std::string& buildElementQName(SplitName& name);
+    const std::string& buildAttributeQName(SplitName& name);
     // Fills the attribute list of a start tag that has attributes; the name of the first.
     [[gnu::noinline]] SplitName* listAttributes(const char** attributes, SplitName* guess);
     // The element callbacks, set on the expat parser in place of the general ones: the same
     // hooks without the virtual step.
     static void expatStartElement(void* userData, const char* name, const char** attributes);
     static void expatEndElement(void* userData, const char* name);
-    const std::string& rebuildAttributeQName(SplitName& name);
 
-    CNamespaceSupport m_namespaces;
-    // Moves with every change of m_namespaces; a cached qualified name of an older generation
-    // has its prefix looked up again.
-    std::uint64_t m_generation = 1;
     std::uint64_t m_lastKey = 0;  // never reused, so a key names one triple for good
     // The names of the open elements with their keys: an end tag repeats its start tag's
     // name, which is still in its slot while the key has not moved.

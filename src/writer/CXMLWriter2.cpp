@@ -870,10 +870,23 @@ bool CXMLWriter2::declaredOnThisTag(const std::string& prefix) const {
 
 // An element in a namespace needs its prefix bound to it; an element in no namespace written
 // without a prefix needs the default namespace empty. A prefix that this tag already declares
-// otherwise is left alone: declaring it twice would make the tag unreadable.
+// is not declared twice, which would make the tag unreadable: a prefix mapping that binds it
+// otherwise gives way to the element's namespace in its place (a contradicting xmlns attribute
+// is left out before this).
 void CXMLWriter2::declareForElement(const std::string& prefix, const std::string& uri) {
-    if (declaredOnThisTag(prefix))
+    if (declaredOnThisTag(prefix)) {
+        if (m_namespaces.getURI(prefix) == uri)
+            return;
+        for (std::size_t d = 0; d < m_pendingCount; ++d) {
+            Declaration& declaration = m_pendingDeclarations[d];
+            if (declaration.prefix == prefix) {
+                declaration.uri = uri;
+                m_namespaces.declarePrefix(prefix, uri);  // in the tag's own, innermost context
+                return;
+            }
+        }
         return;
+    }
     if (!uri.empty()) {
         if (m_namespaces.getURI(prefix) != uri)
             declare(prefix, uri);
@@ -1085,7 +1098,8 @@ CXMLWriter2::writeStartTag(const std::string& uri, const std::string& localName,
                 prefix = attributePrefix(uri, qName);
         } else if (!unbound) {
             prefix = ownPrefix;
-            if (prefix.empty())
+            // A name without a prefix stays so where the default namespace is already its own.
+            if (prefix.empty() && m_namespaces.getURI(prefix) != uri)
                 prefix = m_namespaces.getPrefix(uri);
             declareForElement(prefix, uri);
         } else {

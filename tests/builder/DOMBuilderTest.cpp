@@ -514,5 +514,41 @@ TEST(Handlers, ErrorHandlerReceivesTheError) {
     EXPECT_EQ(errors.codes.front(), 0x4407);
 }
 
+// The declarations of each start tag stay with its element, in their order, beside an attribute
+// index; with namespaces off they are attributes instead. Elements that declare the same share
+// one list.
+TEST(Declarations, KeptPerElementApartFromTheAttributes) {
+    const std::string xml =
+        "<r xmlns:b='urn:b' xmlns='urn:d' xmlns:a='urn:a' a:x='1'><c/><b:e xmlns:t='urn:t'/>"
+        "<e xmlns:t='urn:t'/><f xmlns=''/></r>";
+    const auto listOf = [](const Element* element) {
+        std::string out;
+        if (const std::vector<NamespaceDeclaration>* kept = element->keptDeclarations())
+            for (const NamespaceDeclaration& d : *kept)
+                out += "[" + d.prefix + "=" + d.uri + "]";
+        return out;
+    };
+    DOMBuilder builder;
+    const DocumentHolder document(buildFromText(builder, xml));
+    Element* root = document->getDocumentElement();
+    EXPECT_EQ(listOf(root), "[b=urn:b][=urn:d][a=urn:a]");
+    EXPECT_EQ(root->attributeCount(), 1u);
+    std::vector<const Element*> children;
+    for (Node* n = root->getFirstChild(); n != nullptr; n = n->getNextSibling())
+        children.push_back(static_cast<const Element*>(n));
+    ASSERT_EQ(children.size(), 4u);
+    EXPECT_EQ(listOf(children[0]), "");
+    EXPECT_EQ(listOf(children[1]), "[t=urn:t]");
+    EXPECT_EQ(children[1]->keptDeclarations(), children[2]->keptDeclarations());
+    EXPECT_EQ(listOf(children[3]), "[=]");
+    EXPECT_EQ(children[3]->getNamespaceURI(), "");
+
+    DOMBuilder plain;
+    plain.setFeature("namespaces", false);
+    const DocumentHolder attributes(buildFromText(plain, xml));
+    EXPECT_EQ(attributes->getDocumentElement()->keptDeclarations(), nullptr);
+    EXPECT_EQ(attributes->getDocumentElement()->attributeCount(), 4u);
+}
+
 }  // namespace
 }  // namespace Tessel::XML

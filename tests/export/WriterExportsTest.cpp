@@ -544,7 +544,7 @@ TEST(WriterNamespaces, AttributePrefixWhenTheDefaultHasTheSameURI) {
     void* attribute = getAttributeNodeNS(getDocumentElement(d.document), "u", "a");
     ASSERT_NE(attribute, nullptr);
     EXPECT_STREQ(getName(attribute), "p:a");
-    expectFaithful(d.document, "<r xmlns=\"u\" xmlns:p=\"u\" p:a=\"1\"/>\n\n");
+    expectFaithful(d.document, "<r xmlns:p=\"u\" xmlns=\"u\" p:a=\"1\"/>\n\n");
 }
 
 TEST(WriterCharacters, WhiteSpaceThatAParserWouldChange) {

@@ -63,11 +63,18 @@ const EventCase kEvents[] = {
     {"PlainReportsDeclarationsAsAttributes", Mode::Plain,
      "<a xmlns='u' xmlns:p='v' p:x='1' y='2'/>",
      "start(,,a)[(,,xmlns)=u (,,xmlns:p)=v (,,p:x)=1 (,,y)=2] end(,,a)"},
-    {"PrefixFoundForTheUriNotTheOneWritten", Mode::Prefixes, "<q:a xmlns:q='u' xmlns:b='u'/>",
-     "map(q=u) map(b=u) start(u,a,b:a)[] end(u,a,b:a) "
+    {"PrefixAsWrittenWhenTwoNameTheUri", Mode::Prefixes,
+     "<q:a xmlns:q='u' xmlns:b='u' b:x='1' q:y='2'/>",
+     "map(q=u) map(b=u) start(u,a,q:a)[(u,x,b:x)=1 (u,y,q:y)=2] end(u,a,q:a) "
      "unmap(b) unmap(q)"},
-    {"DefaultNamespaceWinsForElements", Mode::Prefixes, "<p:a xmlns:p='u' xmlns='u'/>",
-     "map(p=u) map(=u) start(u,a,a)[] end(u,a,a) unmap() unmap(p)"},
+    {"PrefixAsWrittenBesideTheDefaultNamespace", Mode::Prefixes,
+     "<p:a xmlns:p='u' xmlns='u'><b/><p:c/></p:a>",
+     "map(p=u) map(=u) start(u,a,p:a)[] start(u,b,b)[] end(u,b,b) start(u,c,p:c)[] "
+     "end(u,c,p:c) end(u,a,p:a) unmap() unmap(p)"},
+    {"PrefixAsWrittenUnderAnInnerRebinding", Mode::Prefixes,
+     "<p:a xmlns:p='u'><q:b xmlns:q='u' xmlns:p='v'/></p:a>",
+     "map(p=u) start(u,a,p:a)[] map(q=u) map(p=v) start(u,b,q:b)[] end(u,b,q:b) unmap(p) "
+     "unmap(q) end(u,a,p:a) unmap(p)"},
     {"AttributeKeepsANonEmptyPrefix", Mode::Prefixes, "<r xmlns:p='u' xmlns='u' p:a='1'/>",
      "map(p=u) map(=u) start(u,r,r)[(u,a,p:a)=1] end(u,r,r) unmap() unmap(p)"},
     {"AttributeSkipsAShadowedPrefix", Mode::Prefixes,

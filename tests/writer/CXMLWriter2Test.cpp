@@ -343,6 +343,30 @@ const OutputCase kPrefixMappings[] = {
          w.endPrefixMapping("");
      }),
      "<r xmlns=\"u\"><c xmlns=\"\"/></r>\r\n"},
+    // The element's own namespace wins, in the mapping's place; the mapped URI is declared
+    // again where a name below needs it.
+    {"MappingContradictingTheElementGivesWay", kPlain, fragment([](auto& w) {
+         w.startPrefixMapping("q", "w");
+         w.startPrefixMapping("p", "v");
+         w.startElement("u", "e", "p:e");
+         w.emptyElement("v", "c", "p:c");
+         w.emptyElement("u", "d", "p:d");
+         w.endElement("u", "e", "p:e");
+         w.endPrefixMapping("p");
+         w.endPrefixMapping("q");
+     }),
+     "<p:e xmlns:q=\"w\" xmlns:p=\"u\"><p:c xmlns:p=\"v\"/><p:d/></p:e>\r\n"},
+    {"DefaultMappingContradictingTheElementGivesWay", kPlain, fragment([](auto& w) {
+         w.startPrefixMapping("", "v");
+         w.startElement("", "e", "e");
+         w.emptyElement("v", "c", "c");
+         w.endElement("", "e", "e");
+         w.endPrefixMapping("");
+         w.startPrefixMapping("", "v");
+         w.emptyElement("u", "f", "f");
+         w.endPrefixMapping("");
+     }),
+     "<e xmlns=\"\"><c xmlns=\"v\"/></e><f xmlns=\"u\"/>\r\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(PrefixMappings, WriterOutput, ::testing::ValuesIn(kPrefixMappings),
