@@ -148,6 +148,9 @@ void CSAXDOMParser::leaveNode(Node* node) {
     case ELEMENT_NODE:
         m_contentHandler->endElement(node->getNamespaceURI(), node->getLocalName(),
                                      node->getNodeName());
+        if (const auto* kept = static_cast<const Element*>(node)->keptDeclarations())
+            for (const NamespaceDeclaration& declaration : *kept)
+                m_contentHandler->endPrefixMapping(declaration.prefix);
         break;
     case DOCUMENT_NODE:
         m_contentHandler->endDocument();
@@ -160,6 +163,10 @@ void CSAXDOMParser::leaveNode(Node* node) {
 void CSAXDOMParser::startElement(Node* element) {
     if (m_contentHandler == nullptr)
         return;
+    // The declarations a loaded element was written with come first, as a parse reports them.
+    if (const auto* kept = static_cast<const Element*>(element)->keptDeclarations())
+        for (const NamespaceDeclaration& declaration : *kept)
+            m_contentHandler->startPrefixMapping(declaration.prefix, declaration.uri);
     CAttributesImpl attributes;
     // Only elements are of the element kind; their attributes are chained in order.
     for (const Attr* attribute = static_cast<const Element*>(element)->firstAttribute();

@@ -83,13 +83,37 @@ TEST(ParseNode, NamespacedNamesAndDefaultedAttributesAsSpecified) {
                                        "<p:r xmlns:p='u' p:a='1'><c xmlns='v'/></p:r>"));
     EXPECT_EQ(Replay().of(document.document), (Events{
                                                   "startDocument",
+                                                  "startPrefixMapping p u",
                                                   "startElement u|r|p:r [u|a|p:a CDATA=1] "
                                                   "[|d|d CDATA=dv]",
+                                                  "startPrefixMapping  v",
                                                   "startElement v|c|c",
                                                   "endElement v|c|c",
+                                                  "endPrefixMapping ",
                                                   "endElement u|r|p:r",
+                                                  "endPrefixMapping p",
                                                   "endDocument",
                                               }));
+}
+
+// The declarations an element was loaded with are replayed around it, used or not, so that a
+// handler hears what a parse of the same text would tell it; an element the host made has none.
+TEST(ParseNode, KeptDeclarationsComeAroundTheirElement) {
+    const DocumentHolder document(load("<r xmlns:a='u1' xmlns:b='u2'><c/></r>"));
+    Element* root = document->getDocumentElement();
+    root->appendChild(document->createElementNS("u3", "q:n"))->release();
+    EXPECT_EQ(Replay().of(root), (Events{
+                                     "startPrefixMapping a u1",
+                                     "startPrefixMapping b u2",
+                                     "startElement |r|r",
+                                     "startElement |c|c",
+                                     "endElement |c|c",
+                                     "startElement u3|n|q:n",
+                                     "endElement u3|n|q:n",
+                                     "endElement |r|r",
+                                     "endPrefixMapping a",
+                                     "endPrefixMapping b",
+                                 }));
 }
 
 TEST(ParseNode, NotationsComeOutInTheirPlace) {
