@@ -216,15 +216,17 @@ private:
     void emitLarge(const char* data, std::size_t length);
     // Room in the block for length more bytes.
     bool hasRoom(std::size_t length) const { return length <= kBlockSize - m_used; }
+    // Inline only the commonest case, bytes unchanged that fit in the block: the rest would make
+    // every caller save registers for the transcoder's call.
     void emit(const char* data, std::size_t length) {
-        if (m_passThrough) {
-            emitRaw(data, length);
+        if (m_passThrough && length <= kBlockSize - m_used) {
+            copyBytes(m_block.get() + m_used, data, length);
+            m_used += length;
         } else {
-            m_scratch.clear();
-            m_transcoder->transcodeRun(data, length, m_scratch);
-            emitRaw(m_scratch.data(), m_scratch.size());
+            emitTranscoded(data, length);
         }
     }
+    [[gnu::noinline]] void emitTranscoded(const char* data, std::size_t length);
     void emit(const std::string& text) { emit(text.data(), text.size()); }
     template <std::size_t N>
     void emitLiteral(const char (&text)[N]) {
