@@ -639,11 +639,23 @@ void CXMLWriter2::emptyElementInPlace(const std::string& uri, const std::string&
     writeEmptyInPlace(uri, localName, qName, NoAttributes());
 }
 
+// As writeEmptyElement, with the line end after a root. The stream is not checked before the
+// tag: between the calls of a tree walk only the writer's own writes reach it, and each of them
+// is checked as it is made.
 template <typename Attributes>
 void CXMLWriter2::writeEmptyInPlace(const std::string& uri, const std::string& localName,
                                     const std::string& qName, const Attributes& attributes) {
-    writeEmptyElement(uri, localName, qName, attributes);
-    if (m_depth == 0) {
+    checkCarry();
+    const bool root = m_depth == 0;
+    if (root && m_elementCount != 0)
+        failSecondRoot();
+    closeStartTag();
+    if (m_indent && !m_suppressIndent)
+        writeIndent();
+    ++m_elementCount;
+    writeStartTag(uri, localName, qName, attributes, true, m_emptyTagName);
+    m_suppressIndent = false;
+    if (root) {
         emit(m_newLine);  // after the root, as its end tag would
         checkStream();
     }
@@ -669,8 +681,9 @@ void CXMLWriter2::openElement(const std::string& uri, const std::string& localNa
     }
     if (uri.empty() && localName.empty()) {
         record.kind = NameKind::QNameOnly;  // the tag name is qName then
-    } else if (uri.empty() && sameText(localName, qName) &&
-               (&tag == &qName || &tag == &localName || sameText(tag, qName))) {
+    } else if (uri.empty() &&
+               (m_tagSameName || (sameText(localName, qName) && (&tag == &qName || &tag == &localName ||
+                                                                   sameText(tag, qName))))) {
         record.kind = NameKind::SameName;
         if (stableNames)
             record.stableTag = &qName;  // the same text; the end tag passes this very string
@@ -1081,18 +1094,51 @@ CXMLWriter2::writeStartTag(const std::string& uri, const std::string& localName,
             plain = false;
     }
     const std::string* tagName = &localName;
-    if (localName.empty()) {
-        if (qName.empty()) {
-            emitLiteral("<");
-            fail(XML_ERR_TAG_MISMATCH);
+    // A pair of names passed in place that was found plain once needs no second look.
+    const PlainNames* known = nullptr;
+    if (inPlace && plain) {
+        // Siblings mostly share their names: the pair of the last tag first.
+        const PlainNames* last = m_lastPlain;
+        if (last->localName == &localName && last->qName == &qName) {
+            known = last;
+        } else {
+            PlainNames* slot = &m_plainNames[plainSlot(&localName)];
+            if (slot->localName == &localName && slot->qName == &qName) {
+                known = slot;
+                m_lastPlain = slot;
+            }
         }
-        tagName = &qName;
-    } else if (plain && findColon(qName) != nullptr) {
-        plain = false;  // the tag takes the prefix of qName
+    }
+    const bool knownPlain = known != nullptr;
+    // Only an open element's record asks whether its names are the same text.
+    if (knownPlain) {
+        if (!empty)
+            m_tagSameName = known->sameText;
+    } else {
+        m_tagSameName = false;
+        if (localName.empty()) {
+            if (qName.empty()) {
+                emitLiteral("<");
+                fail(XML_ERR_TAG_MISMATCH);
+            }
+            tagName = &qName;
+        } else if (plain && findColon(qName) != nullptr) {
+            plain = false;  // the tag takes the prefix of qName
+        }
     }
     if (plain) {
-        checkNameOnce(*tagName, localName.empty() ? NameRule::Name : NameRule::NCName,
-                      "element name", inPlace);
+        if (!knownPlain) {
+            checkNameOnce(*tagName, localName.empty() ? NameRule::Name : NameRule::NCName,
+                          "element name", inPlace);
+            if (inPlace && !localName.empty()) {
+                PlainNames& slot = m_plainNames[plainSlot(&localName)];
+                slot.localName = &localName;
+                slot.qName = &qName;
+                slot.sameText = sameText(localName, qName);
+                m_tagSameName = slot.sameText;
+                m_lastPlain = &slot;
+            }
+        }
         for (int i = 0; i < count; ++i) {
             const AttributeName& attribute = m_attributes[static_cast<std::size_t>(i)];
             checkNameOnce(*attribute.qName,

@@ -356,6 +356,12 @@ private:
                         0x9E3779B97F4A7C15ull) >>
                        57);
     }
+    static std::size_t plainSlot(const std::string* name) {
+        return static_cast<std::size_t>(
+            (static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(name)) *
+             0x9E3779B97F4A7C15ull) >>
+            58);
+    }
     void checkPrefixedName(const std::string& prefix, const std::string& localName,
                            const std::string& qName, const char* what, bool stable);
     std::string encodingLabel() const;
@@ -405,6 +411,18 @@ private:
     static constexpr std::size_t kCheckedSlots = 256;
     const std::string* m_checkedNames[kCheckedSlots] = {};
     const std::string* m_lastChecked = nullptr;
+    // Pairs of names passed in place, by plainSlot of the localName, that a tag in no namespace
+    // has had: the localName checked, the qName without a colon.
+    struct PlainNames {
+        const std::string* localName = nullptr;
+        const std::string* qName = nullptr;
+        bool sameText = false;  // the two names are the same text
+    };
+    static constexpr std::size_t kPlainSlots = 64;
+    PlainNames m_plainNames[kPlainSlots];
+    PlainNames* m_lastPlain = m_plainNames;  // the slot of the last tag found plain
+    // The start tag just written is named localName, which qName spells as well.
+    bool m_tagSameName = false;
     // The transcoder's output for one piece.
     std::string m_scratch;
     // Trailing ']' bytes (0 to 2) of the open CDATA section, so a "]]>" cut between two
