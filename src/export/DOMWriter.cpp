@@ -18,6 +18,7 @@
 #include "dom/Document.h"
 #include "dom/DocumentType.h"
 #include "dom/Element.h"
+#include "dom/HandleTarget.h"
 #include "dom/NamePool.h"
 #include "writer/CXMLWriter2.h"
 #include "writer/Transcoders.h"
@@ -106,10 +107,11 @@ void deliverText(std::string_view text, Deliver&& deliver) {
 void writeTree(CXMLWriter2& writer, Node* node) {
     std::vector<const Attr*> attributeNodes;  // of the element being written, for its capacity
     const AttributeNodes attributes(attributeNodes);
+    // Only elements are of the element kind, told by a bit rather than a virtual call; their
+    // attributes are chained in order.
+    const auto isElement = [](const Node* n) { return (n->handleKinds() & kElementHandle) != 0; };
     const auto enter = [&](Node* n) {
-        const unsigned short type = n->getNodeType();
-        if (type == ELEMENT_NODE) {
-            // Only elements are of the element kind; their attributes are chained in order.
+        if (isElement(n)) {
             const Element* element = static_cast<const Element*>(n);
             const NameEntry* name = element->getNameEntry();
             const bool empty = element->firstLink() == nullptr;
@@ -134,7 +136,7 @@ void writeTree(CXMLWriter2& writer, Node* node) {
                                            name->qualifiedName, attributes);
             return !empty;
         }
-        switch (type) {
+        switch (n->getNodeType()) {
         case TEXT_NODE:
             deliverText(textOf(n), [&](const char* data, int length) {
                 writer.characters(data, 0, length);
@@ -165,7 +167,7 @@ void writeTree(CXMLWriter2& writer, Node* node) {
         }
     };
     const auto leave = [&](Node* n) {
-        if (n->getNodeType() == ELEMENT_NODE) {
+        if (isElement(n)) {
             const NameEntry* name = static_cast<const Element*>(n)->getNameEntry();
             writer.endElement(name->namespaceURI, name->localName, name->qualifiedName);
         } else if (n->getNodeType() == DOCUMENT_NODE) {

@@ -639,9 +639,7 @@ void CXMLWriter2::emptyElementInPlace(const std::string& uri, const std::string&
     writeEmptyInPlace(uri, localName, qName, NoAttributes());
 }
 
-// As writeEmptyElement, with the line end after a root. The stream is not checked before the
-// tag: between the calls of a tree walk only the writer's own writes reach it, and each of them
-// is checked as it is made.
+// As writeEmptyElement, with the line end after a root.
 template <typename Attributes>
 void CXMLWriter2::writeEmptyInPlace(const std::string& uri, const std::string& localName,
                                     const std::string& qName, const Attributes& attributes) {
@@ -650,8 +648,7 @@ void CXMLWriter2::writeEmptyInPlace(const std::string& uri, const std::string& l
     if (root && m_elementCount != 0)
         failSecondRoot();
     closeStartTag();
-    if (m_indent && !m_suppressIndent)
-        writeIndent();
+    indentStep();
     ++m_elementCount;
     writeStartTag(uri, localName, qName, attributes, true, m_emptyTagName);
     m_suppressIndent = false;
