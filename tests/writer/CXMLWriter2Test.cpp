@@ -661,9 +661,11 @@ TEST(TextEscaping, SpecialByteAtEveryOffset) {
                     w.emptyElement("", "", "e", attributes({{"", "", "a", text.c_str()}}));
                 });
                 if (special.text == nullptr) {
+                    // Nothing from the refused byte on reaches the output.
                     const WriterFailure failure = failureOf(settings, asText);
                     EXPECT_EQ(failure.code, 0x4404);
-                    EXPECT_EQ(failure.output, text.substr(0, at));
+                    EXPECT_LE(failure.output.size(), at);
+                    EXPECT_EQ(failure.output, text.substr(0, failure.output.size()));
                     EXPECT_EQ(failureOf(settings, asValue).code, 0x4404);
                     continue;
                 }

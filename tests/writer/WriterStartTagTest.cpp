@@ -324,16 +324,20 @@ TEST(WriterStartTag, NamesPassedInPlaceAreKnownByBothStrings) {
         // One localName string under two qNames, and under one that is another text.
         writer.emptyElementInPlace(none, c, c);
         writer.emptyElementInPlace(none, c, prefixed);
-        writer.startElementInPlace(none, c, other);
-        writer.endElement(none, other, other);  // matched by its qName, which is not c's
-        expected += "<c/><p:c/><c></c>";
+        expected += "<c/><p:c/>";
+        for (int twice = 0; twice < 2; ++twice) {
+            writer.startElementInPlace(none, c, other);
+            writer.characters("x");
+            writer.endElement(none, other, other);  // matched by its qName, which is not c's
+            expected += "<c>x</c>";
+        }
     }
     for (int round = 0; round < 2; ++round) {
         for (const std::string* name : many) {
             writer.startElementInPlace(none, *name, *name);
             writer.endElement(none, *name, *name);
             writer.emptyElementInPlace(none, *name, *name);
-            expected += "<" + *name + "></" + *name + "><" + *name + "/>";
+            expected += "<" + *name + "/><" + *name + "/>";
         }
     }
     try {
