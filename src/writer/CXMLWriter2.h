@@ -226,6 +226,7 @@ private:
             emitTranscoded(data, length);
         }
     }
+    // The rest of emit: through the transcoder, or past the end of the block.
     [[gnu::noinline]] void emitTranscoded(const char* data, std::size_t length);
     void emit(const std::string& text) { emit(text.data(), text.size()); }
     template <std::size_t N>
@@ -356,6 +357,7 @@ private:
                         0x9E3779B97F4A7C15ull) >>
                        57);
     }
+    // One of the kPlainSlots, hashed as checkedSet hashes.
     static std::size_t plainSlot(const std::string* name) {
         return static_cast<std::size_t>(
             (static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(name)) *
