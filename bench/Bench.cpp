@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -209,6 +210,19 @@ pugi::xml_document* pugiLoad(const std::string& text) {
     }
     return doc;
 }
+
+// pugixml's save into a string, without the indentation it adds by default: the other writers
+// add none.
+std::size_t pugiWrite(const pugi::xml_document& doc) {
+    struct StringWriter : pugi::xml_writer {
+        std::string text;
+        void write(const void* data, std::size_t size) override {
+            text.append(static_cast<const char*>(data), size);
+        }
+    } writer;
+    doc.save(writer, "", pugi::format_raw);
+    return writer.text.size();
+}
 #endif
 
 // The host's walk through the exports: every node in document order by first child, next
@@ -241,8 +255,8 @@ struct InputResult {
     double megabytes = 0;
     std::size_t copies = 1;
     double loadTessel = 0, loadExpat = 0, loadLibxml = 0, loadPugi = -1;
-    double writeTessel = 0, writeLibxml = 0;
-    std::size_t writtenTessel = 0, writtenLibxml = 0;
+    double writeTessel = 0, writeLibxml = 0, writePugi = -1;
+    std::size_t writtenTessel = 0, writtenLibxml = 0, writtenPugi = 0;
     double streamTessel = 0, streamExpat = 0;
     double walkTessel = 0;
     std::size_t nodes = 0;
@@ -347,6 +361,9 @@ InputResult measureInput(const Input& input, const Options& options, std::uintpt
         std::vector<void*> docs = tesselLoadAll(input);
         void* writer = CreateDOMWriter();
         xmlDocPtr xdoc = libxmlLoad(text);
+#ifdef TESSEL_BENCH_PUGIXML
+        const std::unique_ptr<pugi::xml_document> pdoc(pugiLoad(text));
+#endif
         const std::vector<double> times = interleavedMedians(
             reps, {[&] {
                        for (void* doc : docs) {
@@ -369,10 +386,21 @@ InputResult measureInput(const Input& input, const Options& options, std::uintpt
                        r.nodes = 0;
                        for (void* doc : docs)
                            r.nodes += walkTree(doc, sink);
-                   }});
+                   }
+#ifdef TESSEL_BENCH_PUGIXML
+                   ,
+                   [&] {
+                       for (std::size_t i = 0; i < input.copies; ++i)
+                           r.writtenPugi = pugiWrite(*pdoc);
+                   }
+#endif
+            });
         r.writeTessel = times[0];
         r.writeLibxml = times[1];
         r.walkTessel = times[2];
+#ifdef TESSEL_BENCH_PUGIXML
+        r.writePugi = times[3];
+#endif
         xmlFreeDoc(xdoc);
         DestroyDOMWriter(writer);
         releaseAll(docs);
@@ -550,19 +578,20 @@ void printResults(const std::vector<InputResult>& inputs, const std::vector<Walk
                 "small: %zu copies held at once\n\n",
                 kSmallCopies);
 
-    std::printf("%-16s %6s | %-44s | %-26s | %-21s\n", "", "", "load from memory, ms",
+    std::printf("%-16s %6s | %-44s | %-40s | %-21s\n", "", "", "load from memory, ms",
                 "write to a string, ms", "stream no-op, ms");
-    std::printf("%-16s %6s | %7s %7s %7s %7s %5s %6s | %7s %7s %10s | %7s %7s %5s\n", "input",
-                "MB", "tessel", "expat", "libxml2", "pugixml", "/exp", "/lxml", "tessel",
-                "libxml2", "/lxml", "tessel", "expat", "/exp");
+    std::printf("%-16s %6s | %7s %7s %7s %7s %5s %6s | %7s %7s %7s %10s %5s | %7s %7s %5s\n",
+                "input", "MB", "tessel", "expat", "libxml2", "pugixml", "/exp", "/lxml", "tessel",
+                "libxml2", "pugixml", "/lxml", "/pugi", "tessel", "expat", "/exp");
     for (const InputResult& r : inputs)
-        std::printf("%-16s %6.1f | %7.1f %7.1f %7.1f %7.1f %5.2f %6.2f | %7.1f %7.1f %10.2f | "
-                    "%7.1f %7.1f %5.2f\n",
+        std::printf("%-16s %6.1f | %7.1f %7.1f %7.1f %7.1f %5.2f %6.2f | %7.1f %7.1f %7.1f %10.2f "
+                    "%5.2f | %7.1f %7.1f %5.2f\n",
                     r.name.c_str(), r.megabytes, r.loadTessel, r.loadExpat, r.loadLibxml,
                     r.loadPugi, ratio(r.loadTessel, r.loadExpat),
-                    ratio(r.loadTessel, r.loadLibxml), r.writeTessel, r.writeLibxml,
-                    ratio(r.writeTessel, r.writeLibxml), r.streamTessel, r.streamExpat,
-                    ratio(r.streamTessel, r.streamExpat));
+                    ratio(r.loadTessel, r.loadLibxml), r.writeTessel, r.writeLibxml, r.writePugi,
+                    ratio(r.writeTessel, r.writeLibxml),
+                    r.writePugi > 0 ? ratio(r.writeTessel, r.writePugi) : 0.0, r.streamTessel,
+                    r.streamExpat, ratio(r.streamTessel, r.streamExpat));
 
     std::printf("\n%-16s | %-45s | %-24s | %-26s\n", "",
                 "memory after load, MB; bytes per input byte", "release, ms",
@@ -758,6 +787,14 @@ int profileOne(const Options& options, const Input& input) {
         for (int i = 0; i < options.repetitions; ++i)
             for (std::size_t c = 0; c < input.copies; ++c)
                 delete pugiLoad(text);
+    } else if (options.profileMeasure == "pugixml-write") {
+        // Every copy loaded, as pugixml-load loads them, so that the difference is the writing.
+        std::vector<std::unique_ptr<pugi::xml_document>> docs;
+        for (std::size_t c = 0; c < input.copies; ++c)
+            docs.emplace_back(pugiLoad(text));
+        for (int i = 0; i < options.repetitions; ++i)
+            for (const auto& doc : docs)
+                sink += pugiWrite(*doc);
 #endif
     } else if (options.profileMeasure == "libxml2-write") {
         // Every copy loaded, as libxml2-load loads them, so that the difference is the writing.
@@ -819,7 +856,7 @@ Options parseOptions(int argc, char** argv) {
                 "  --profile MEASURE INPUT\n"
                 "                   run one side of one measure alone (load, walk, loaded, write,\n"
                 "                   stream, reader, threads for tesselxml; expat, libxml2-load,\n"
-                "                   libxml2-write, pugixml-load) on one input (records, text, wide,\n"
+                "                   libxml2-write, pugixml-load, pugixml-write) on one input (records, text, wide,\n"
                 "                   namespaced, map, small or a real document's name), N times,\n"
                 "                   for a profiler\n"
                 "  --memory tessel|libxml2|pugixml INPUT\n"

@@ -18,6 +18,7 @@
 #include "dom/Document.h"
 #include "dom/DocumentType.h"
 #include "dom/Element.h"
+#include "dom/HandleTarget.h"
 #include "dom/NamePool.h"
 #include "writer/CXMLWriter2.h"
 #include "writer/Transcoders.h"
@@ -157,10 +158,11 @@ void writeTree(CXMLWriter2& writer, Node* node) {
         for (std::size_t i = 0; i < count; ++i)
             writer.endPrefixMapping(std::string());
     };
+    // Only elements are of the element kind, told by a bit rather than a virtual call; their
+    // attributes are chained in order.
+    const auto isElement = [](const Node* n) { return (n->handleKinds() & kElementHandle) != 0; };
     const auto enter = [&](Node* n) {
-        const unsigned short type = n->getNodeType();
-        if (type == ELEMENT_NODE) {
-            // Only elements are of the element kind; their attributes are chained in order.
+        if (isElement(n)) {
             const Element* element = static_cast<const Element*>(n);
             const NameEntry* name = element->getNameEntry();
             const bool empty = element->firstLink() == nullptr;
@@ -194,7 +196,7 @@ void writeTree(CXMLWriter2& writer, Node* node) {
             endMappings(empty ? made : 0);
             return !empty;
         }
-        switch (type) {
+        switch (n->getNodeType()) {
         case TEXT_NODE:
             deliverText(textOf(n), [&](const char* data, int length) {
                 writer.characters(data, 0, length);
@@ -225,7 +227,7 @@ void writeTree(CXMLWriter2& writer, Node* node) {
         }
     };
     const auto leave = [&](Node* n) {
-        if (n->getNodeType() == ELEMENT_NODE) {
+        if (isElement(n)) {
             const Element* element = static_cast<const Element*>(n);
             const NameEntry* name = element->getNameEntry();
             writer.endElement(name->namespaceURI, name->localName, name->qualifiedName);

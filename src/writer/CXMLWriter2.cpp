@@ -5,6 +5,10 @@
 #include <cstring>
 #include <type_traits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "dom/CXMLException.h"
 #include "sax/CAttributesImpl.h"
 #include "writer/Transcoders.h"
@@ -160,6 +164,87 @@ constexpr int countOf(const NoAttributes&) {
     return 0;
 }
 
+
+// A byte that some escape table treats: controls, quotes, '&', '<', '>' and all from 0x80.
+constexpr EscapeTable markedBytes() {
+    EscapeTable table{};
+    for (int c = 0; c < 0x100; ++c)
+        table[c] = kTextTable[c] | kAttributeTable[c];
+    return table;
+}
+
+constexpr EscapeTable kMarkedBytes = markedBytes();
+
+#if defined(__SSE2__)
+// One bit per byte of block, set for a byte that kMarkedBytes marks. A signed comparison with
+// 0x20 catches the controls and every byte from 0x80 at once.
+inline unsigned markedMask(__m128i block) {
+    const __m128i marked = _mm_or_si128(
+        _mm_or_si128(_mm_cmplt_epi8(block, _mm_set1_epi8(0x20)),
+                     _mm_cmpeq_epi8(block, _mm_set1_epi8('"'))),
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\'')),
+                                  _mm_cmpeq_epi8(block, _mm_set1_epi8('&'))),
+                     _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('<')),
+                                  _mm_cmpeq_epi8(block, _mm_set1_epi8('>')))));
+    return static_cast<unsigned>(_mm_movemask_epi8(marked));
+}
+
+// The first half's bits first, then the second's, which starts at offset within the bytes: the
+// two halves may overlap, and none is read past the end.
+inline std::size_t firstOfHalves(unsigned mask, std::size_t half, std::size_t offset,
+                                 std::size_t length) {
+    const unsigned low = mask & ((1u << half) - 1);
+    if (low != 0)
+        return static_cast<std::size_t>(__builtin_ctz(low));
+    const unsigned high = mask >> half;
+    return high != 0 ? offset + static_cast<std::size_t>(__builtin_ctz(high)) : length;
+}
+#endif
+
+// Where the first byte that kMarkedBytes marks lies, or length when there is none. Most text
+// and most values have none: they are scanned sixteen bytes per test where the machine can,
+// short ones as two overlapping halves.
+std::size_t firstMarked(const unsigned char* bytes, std::size_t length) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    if (length >= 16) {
+        for (; i + 16 <= length; i += 16) {
+            const unsigned mask =
+                markedMask(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i)));
+            if (mask != 0)
+                return i + static_cast<std::size_t>(__builtin_ctz(mask));
+        }
+        if (i == length)
+            return length;
+        // The last sixteen bytes, some of them seen already.
+        const std::size_t last = length - 16;
+        const unsigned mask =
+            markedMask(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + last))) >>
+            (i - last);
+        return mask != 0 ? i + static_cast<std::size_t>(__builtin_ctz(mask)) : length;
+    }
+    if (length >= 8) {
+        const __m128i block = _mm_unpacklo_epi64(
+            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes)),
+            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes + length - 8)));
+        return firstOfHalves(markedMask(block), 8, length - 8, length);
+    }
+    if (length >= 4) {
+        std::int32_t first;
+        std::int32_t second;
+        std::memcpy(&first, bytes, 4);
+        std::memcpy(&second, bytes + length - 4, 4);
+        const __m128i block =
+            _mm_unpacklo_epi32(_mm_cvtsi32_si128(first), _mm_cvtsi32_si128(second));
+        return firstOfHalves(markedMask(block) & 0xFF, 4, length - 4, length);
+    }
+#endif
+    for (; i < length; ++i) {
+        if (kMarkedBytes[bytes[i]] != 0)
+            break;
+    }
+    return i;
+}
 
 const char kTabs[] = "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
 
@@ -360,6 +445,16 @@ void CXMLWriter2::emitLarge(const char* data, std::size_t length) {
     }
 }
 
+void CXMLWriter2::emitTranscoded(const char* data, std::size_t length) {
+    if (m_passThrough) {
+        emitRaw(data, length);
+    } else {
+        m_scratch.clear();
+        m_transcoder->transcodeRun(data, length, m_scratch);
+        emitRaw(m_scratch.data(), m_scratch.size());
+    }
+}
+
 void CXMLWriter2::failStream() { fail(XML_ERR_GENERAL); }
 
 void CXMLWriter2::fail(int code, const std::string& detail) {
@@ -370,27 +465,28 @@ void CXMLWriter2::fail(int code, const std::string& detail) {
 void CXMLWriter2::emitEscaped(const char* data, std::size_t length, const std::uint8_t* table) {
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(data);
     std::size_t runStart = 0;
-    for (std::size_t i = 0; i < length; ++i) {
-        // Most text needs no escaping: skip four plain bytes per test.
-        while (i + 4 <= length && (table[bytes[i]] | table[bytes[i + 1]] | table[bytes[i + 2]] |
-                                   table[bytes[i + 3]]) == 0)
-            i += 4;
+    std::size_t i = 0;
+    for (;;) {
+        i += firstMarked(bytes + i, length - i);
         if (i == length)
             break;
+        // A marked byte that this table passes, as a line end in text, is plain here.
         const std::uint8_t code = table[bytes[i]];
-        if (code == 0)
+        if (code == 0) {
+            ++i;
             continue;
+        }
         if (code == kNonASCII) {
             // A character the encoding cannot hold goes out as a reference, which reads back as
             // the same character.
-            i = passCharacter(data, i, length, runStart) - 1;
+            i = passCharacter(data, i, length, runStart);
             continue;
         }
         emit(data + runStart, i - runStart);
         if (code == kInvalid)
             fail(XML_ERR_INVALID_TOKEN);
         emit(kEntities[code], kEntityLengths[code]);
-        runStart = i + 1;
+        runStart = ++i;
     }
     emit(data + runStart, length - runStart);
 }
@@ -543,11 +639,20 @@ void CXMLWriter2::emptyElementInPlace(const std::string& uri, const std::string&
     writeEmptyInPlace(uri, localName, qName, NoAttributes());
 }
 
+// As writeEmptyElement, with the line end after a root.
 template <typename Attributes>
 void CXMLWriter2::writeEmptyInPlace(const std::string& uri, const std::string& localName,
                                     const std::string& qName, const Attributes& attributes) {
-    writeEmptyElement(uri, localName, qName, attributes);
-    if (m_depth == 0) {
+    checkCarry();
+    const bool root = m_depth == 0;
+    if (root && m_elementCount != 0)
+        failSecondRoot();
+    closeStartTag();
+    indentStep();
+    ++m_elementCount;
+    writeStartTag(uri, localName, qName, attributes, true, m_emptyTagName);
+    m_suppressIndent = false;
+    if (root) {
         emit(m_newLine);  // after the root, as its end tag would
         checkStream();
     }
@@ -573,8 +678,9 @@ void CXMLWriter2::openElement(const std::string& uri, const std::string& localNa
     }
     if (uri.empty() && localName.empty()) {
         record.kind = NameKind::QNameOnly;  // the tag name is qName then
-    } else if (uri.empty() && sameText(localName, qName) &&
-               (&tag == &qName || &tag == &localName || sameText(tag, qName))) {
+    } else if (uri.empty() &&
+               (m_tagSameName || (sameText(localName, qName) && (&tag == &qName || &tag == &localName ||
+                                                                   sameText(tag, qName))))) {
         record.kind = NameKind::SameName;
         if (stableNames)
             record.stableTag = &qName;  // the same text; the end tag passes this very string
@@ -998,18 +1104,51 @@ CXMLWriter2::writeStartTag(const std::string& uri, const std::string& localName,
             plain = false;
     }
     const std::string* tagName = &localName;
-    if (localName.empty()) {
-        if (qName.empty()) {
-            emitLiteral("<");
-            fail(XML_ERR_TAG_MISMATCH);
+    // A pair of names passed in place that was found plain once needs no second look.
+    const PlainNames* known = nullptr;
+    if (inPlace && plain) {
+        // Siblings mostly share their names: the pair of the last tag first.
+        const PlainNames* last = m_lastPlain;
+        if (last->localName == &localName && last->qName == &qName) {
+            known = last;
+        } else {
+            PlainNames* slot = &m_plainNames[plainSlot(&localName)];
+            if (slot->localName == &localName && slot->qName == &qName) {
+                known = slot;
+                m_lastPlain = slot;
+            }
         }
-        tagName = &qName;
-    } else if (plain && findColon(qName) != nullptr) {
-        plain = false;  // the tag takes the prefix of qName
+    }
+    const bool knownPlain = known != nullptr;
+    // Only an open element's record asks whether its names are the same text.
+    if (knownPlain) {
+        if (!empty)
+            m_tagSameName = known->sameText;
+    } else {
+        m_tagSameName = false;
+        if (localName.empty()) {
+            if (qName.empty()) {
+                emitLiteral("<");
+                fail(XML_ERR_TAG_MISMATCH);
+            }
+            tagName = &qName;
+        } else if (plain && findColon(qName) != nullptr) {
+            plain = false;  // the tag takes the prefix of qName
+        }
     }
     if (plain) {
-        checkNameOnce(*tagName, localName.empty() ? NameRule::Name : NameRule::NCName,
-                      "element name", inPlace);
+        if (!knownPlain) {
+            checkNameOnce(*tagName, localName.empty() ? NameRule::Name : NameRule::NCName,
+                          "element name", inPlace);
+            if (inPlace && !localName.empty()) {
+                PlainNames& slot = m_plainNames[plainSlot(&localName)];
+                slot.localName = &localName;
+                slot.qName = &qName;
+                slot.sameText = sameText(localName, qName);
+                m_tagSameName = slot.sameText;
+                m_lastPlain = &slot;
+            }
+        }
         for (int i = 0; i < count; ++i) {
             const AttributeName& attribute = m_attributes[static_cast<std::size_t>(i)];
             checkNameOnce(*attribute.qName,

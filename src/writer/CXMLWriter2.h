@@ -216,15 +216,18 @@ private:
     void emitLarge(const char* data, std::size_t length);
     // Room in the block for length more bytes.
     bool hasRoom(std::size_t length) const { return length <= kBlockSize - m_used; }
+    // Inline only the commonest case, bytes unchanged that fit in the block: the rest would make
+    // every caller save registers for the transcoder's call.
     void emit(const char* data, std::size_t length) {
-        if (m_passThrough) {
-            emitRaw(data, length);
+        if (m_passThrough && length <= kBlockSize - m_used) {
+            copyBytes(m_block.get() + m_used, data, length);
+            m_used += length;
         } else {
-            m_scratch.clear();
-            m_transcoder->transcodeRun(data, length, m_scratch);
-            emitRaw(m_scratch.data(), m_scratch.size());
+            emitTranscoded(data, length);
         }
     }
+    // The rest of emit: through the transcoder, or past the end of the block.
+    [[gnu::noinline]] void emitTranscoded(const char* data, std::size_t length);
     void emit(const std::string& text) { emit(text.data(), text.size()); }
     template <std::size_t N>
     void emitLiteral(const char (&text)[N]) {
@@ -354,6 +357,13 @@ private:
                         0x9E3779B97F4A7C15ull) >>
                        57);
     }
+    // One of the kPlainSlots, hashed as checkedSet hashes.
+    static std::size_t plainSlot(const std::string* name) {
+        return static_cast<std::size_t>(
+            (static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(name)) *
+             0x9E3779B97F4A7C15ull) >>
+            58);
+    }
     void checkPrefixedName(const std::string& prefix, const std::string& localName,
                            const std::string& qName, const char* what, bool stable);
     std::string encodingLabel() const;
@@ -403,6 +413,18 @@ private:
     static constexpr std::size_t kCheckedSlots = 256;
     const std::string* m_checkedNames[kCheckedSlots] = {};
     const std::string* m_lastChecked = nullptr;
+    // Pairs of names passed in place, by plainSlot of the localName, that a tag in no namespace
+    // has had: the localName checked, the qName without a colon.
+    struct PlainNames {
+        const std::string* localName = nullptr;
+        const std::string* qName = nullptr;
+        bool sameText = false;  // the two names are the same text
+    };
+    static constexpr std::size_t kPlainSlots = 64;
+    PlainNames m_plainNames[kPlainSlots];
+    PlainNames* m_lastPlain = m_plainNames;  // the slot of the last tag found plain
+    // The start tag just written is named localName, which qName spells as well.
+    bool m_tagSameName = false;
     // The transcoder's output for one piece.
     std::string m_scratch;
     // Trailing ']' bytes (0 to 2) of the open CDATA section, so a "]]>" cut between two

@@ -1,4 +1,5 @@
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -645,22 +646,60 @@ const ErrorCase kErrors[] = {
 INSTANTIATE_TEST_SUITE_P(Misuse, WriterErrors, ::testing::ValuesIn(kErrors),
                          [](const auto& c) { return std::string(c.param.label); });
 
-// Escaping scans several bytes at a time; a special byte at any offset must still be found.
+// Escaping scans up to sixteen bytes at a time, short runs as two overlapping halves; a byte
+// it treats must be found at any offset of a run of any length, in text and in values alike.
 TEST(TextEscaping, SpecialByteAtEveryOffset) {
-    for (std::size_t length = 1; length <= 11; ++length) {
-        for (std::size_t at = 0; at < length; ++at) {
-            SCOPED_TRACE(std::to_string(length) + " " + std::to_string(at));
-            std::string text(length, 'x');
-            text[at] = '&';
-            std::string expected = text;
-            expected.replace(at, 1, "&amp;");
-            EXPECT_EQ(writeEvents(fragment([&](CXMLWriter2& w) { w.characters(text); })),
-                      expected + "\r\n");
-            text[at] = '\x01';
-            const WriterFailure failure =
-                failureOf(fragment([&](CXMLWriter2& w) { w.characters(text); }));
-            EXPECT_EQ(failure.code, 0x4404);
-            EXPECT_EQ(failure.output, text.substr(0, at));
+    struct Special {
+        const char* bytes;
+        const char* text;       // as text, null when refused
+        const char* value;      // as an attribute value, null when refused
+        const char* encoding;   // of the output
+    };
+    const Special specials[] = {
+        {"&", "&amp;", "&amp;", ""},
+        {"<", "&lt;", "&lt;", ""},
+        {">", "&gt;", "&gt;", ""},
+        {"\"", "&quot;", "&quot;", ""},
+        {"'", "&apos;", "&apos;", ""},
+        {"\r", "&#13;", "&#13;", ""},
+        {"\n", "\n", "&#10;", ""},
+        {"\t", "\t", "&#9;", ""},
+        {"\x01", nullptr, nullptr, ""},
+        {"\x1F", nullptr, nullptr, ""},
+        {"\xC3\xA9", "\xC3\xA9", "\xC3\xA9", "UTF-8"},
+        {"\xC3\xA9", "&#233;", "&#233;", "windows-1252"},
+        {"\xE2\x82\xAC", "&#8364;", "&#8364;", "ISO-8859-1"},
+        {"\xFF", nullptr, nullptr, "UTF-8"},
+        {"\x7F", "\x7F", "\x7F", ""},
+    };
+    for (const Special& special : specials) {
+        const WriterSettings settings{special.encoding, false};
+        for (std::size_t length = 1; length <= 40; ++length) {
+            for (std::size_t at = 0; at < length; ++at) {
+                SCOPED_TRACE(::testing::PrintToString(std::string(special.bytes)) + " " +
+                             std::to_string(length) + " " + std::to_string(at));
+                std::string text(length, 'x');
+                text.replace(at, 1, special.bytes);
+                const Events asText = fragment([&](CXMLWriter2& w) { w.characters(text); });
+                const Events asValue = fragment([&](CXMLWriter2& w) {
+                    w.emptyElement("", "", "e", attributes({{"", "", "a", text.c_str()}}));
+                });
+                if (special.text == nullptr) {
+                    // Nothing from the refused byte on reaches the output.
+                    const WriterFailure failure = failureOf(settings, asText);
+                    EXPECT_EQ(failure.code, 0x4404);
+                    EXPECT_LE(failure.output.size(), at);
+                    EXPECT_EQ(failure.output, text.substr(0, failure.output.size()));
+                    EXPECT_EQ(failureOf(settings, asValue).code, 0x4404);
+                    continue;
+                }
+                std::string expected = text;
+                expected.replace(at, std::strlen(special.bytes), special.text);
+                EXPECT_EQ(writeEvents(settings, asText), expected + "\r\n");
+                expected = text;
+                expected.replace(at, std::strlen(special.bytes), special.value);
+                EXPECT_EQ(writeEvents(settings, asValue), "<e a=\"" + expected + "\"/>\r\n");
+            }
         }
     }
 }

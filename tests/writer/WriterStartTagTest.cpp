@@ -301,6 +301,56 @@ TEST(WriterStartTag, BytesAndFaultsByEitherRoute) {
     }
 }
 
+// Names passed in place are looked at once per pair of strings: a pair seen before is known
+// by both addresses, so a localName met again with another qName, names that meet in one slot
+// of the writer's memory, and a bad name after many good ones are each written or refused as
+// on their own.
+TEST(WriterStartTag, NamesPassedInPlaceAreKnownByBothStrings) {
+    std::deque<std::string> strings;
+    const std::string& none = strings.emplace_back();
+    const std::string& c = strings.emplace_back("c");
+    const std::string& prefixed = strings.emplace_back("p:c");
+    const std::string& other = strings.emplace_back("d");
+    std::vector<const std::string*> many;
+    for (int i = 0; i < 300; ++i)
+        many.push_back(&strings.emplace_back("n" + std::to_string(i)));
+    const std::string& bad = strings.emplace_back("a b");
+
+    std::ostringstream out;
+    CXMLWriter2 writer(out, "UTF-8", false, false, false);
+    writer.StartFragment();
+    std::string expected;
+    for (int round = 0; round < 3; ++round) {
+        // One localName string under two qNames, and under one that is another text.
+        writer.emptyElementInPlace(none, c, c);
+        writer.emptyElementInPlace(none, c, prefixed);
+        expected += "<c/><p:c/>";
+        for (int twice = 0; twice < 2; ++twice) {
+            writer.startElementInPlace(none, c, other);
+            writer.characters("x");
+            writer.endElement(none, other, other);  // matched by its qName, which is not c's
+            expected += "<c>x</c>";
+        }
+    }
+    for (int round = 0; round < 2; ++round) {
+        for (const std::string* name : many) {
+            writer.startElementInPlace(none, *name, *name);
+            writer.endElement(none, *name, *name);
+            writer.emptyElementInPlace(none, *name, *name);
+            expected += "<" + *name + "/><" + *name + "/>";
+        }
+    }
+    try {
+        writer.emptyElementInPlace(none, bad, bad);
+        ADD_FAILURE() << "no fault";
+    } catch (const CXMLException& e) {
+        EXPECT_EQ(e.getCode(), XML_ERR_TAG_MISMATCH);
+        EXPECT_NE(e.getDetail().find("'a b'"), std::string::npos) << e.getDetail();
+    }
+    writer.flush();
+    EXPECT_EQ(out.str(), expected);
+}
+
 // A stream that fails between two events fails the next one, written in place or not.
 TEST(WriterStartTag, StreamFailedBetweenEvents) {
     for (const bool inPlace : {false, true}) {
