@@ -26,12 +26,6 @@ namespace {
 const std::string kCDATA = "CDATA";
 const std::string kNoStringValue = "property does not take a string value: ";
 
-// The data of a text, CDATA or comment node, read in place: the value as a string would have to
-// be made for text still kept in the document's arena.
-std::string_view textOf(const Node* node) {
-    return static_cast<const CharacterData*>(node)->dataView();
-}
-
 }  // namespace
 
 void CSAXDOMParser::setEntityResolver(CEntityResolver* resolver) { m_entityResolver = resolver; }
@@ -176,23 +170,6 @@ void CSAXDOMParser::startElement(Node* element) {
     m_contentHandler->startElement(element->getNamespaceURI(), element->getLocalName(),
                                    element->getNodeName(), attributes);
 }
-
-namespace {
-
-// A run arrives in one call; only text beyond the range of int is cut into several.
-template <typename Deliver>
-void deliverText(std::string_view text, Deliver&& deliver) {
-    const char* data = text.data();
-    std::size_t left = text.size();
-    do {
-        const int length = static_cast<int>(std::min<std::size_t>(left, INT_MAX));
-        deliver(data, length);
-        data += length;
-        left -= static_cast<std::size_t>(length);
-    } while (left > 0);
-}
-
-}  // namespace
 
 void CSAXDOMParser::characters(std::string_view text) {
     if (m_contentHandler == nullptr)

@@ -1,8 +1,13 @@
 // builder/TreeWalk.h
 #pragma once
 
+#include <algorithm>
+#include <climits>
+#include <cstddef>
+#include <string_view>
 #include <vector>
 
+#include "dom/CharacterData.h"
 #include "dom/Node.h"
 #include "dom/SimpleNode.h"
 
@@ -39,6 +44,25 @@ void walkTree(Node* node, Enter&& enter, Leave&& leave) {
             leave(current);
         }
     }
+}
+
+// The data of a text, CDATA or comment node, read in place: the value as a string would have to
+// be made for text still kept in the document's arena.
+inline std::string_view textOf(const Node* node) {
+    return static_cast<const CharacterData*>(node)->dataView();
+}
+
+// Hands a run on in one call; only text beyond the range of int is cut into several.
+template <typename Deliver>
+void deliverText(std::string_view text, Deliver&& deliver) {
+    const char* data = text.data();
+    std::size_t left = text.size();
+    do {
+        const int length = static_cast<int>(std::min<std::size_t>(left, INT_MAX));
+        deliver(data, length);
+        data += length;
+        left -= static_cast<std::size_t>(length);
+    } while (left > 0);
 }
 
 }  // namespace Tessel::XML

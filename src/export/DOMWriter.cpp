@@ -81,25 +81,6 @@ private:
     const std::vector<const Attr*>& m_nodes;
 };
 
-// Text, CDATA and comment data read in place: text still kept in the document's arena would
-// have to be copied into a string first.
-std::string_view textOf(const Node* node) {
-    return static_cast<const CharacterData*>(node)->dataView();
-}
-
-// A run goes out in one call; only text beyond the range of int is cut into several.
-template <typename Deliver>
-void deliverText(std::string_view text, Deliver&& deliver) {
-    const char* data = text.data();
-    std::size_t left = text.size();
-    do {
-        const int length = static_cast<int>(std::min<std::size_t>(left, INT_MAX));
-        deliver(data, length);
-        data += length;
-        left -= static_cast<std::size_t>(length);
-    } while (left > 0);
-}
-
 // The value of element's xmlns attribute for prefix ("xmlns" itself: the default namespace),
 // or null when it has none.
 const std::string* declaringAttribute(const Element& element, const std::string& prefix) {
