@@ -25,6 +25,7 @@
 //  - a namespace URI appears with two different prefixes: the writer names an attribute by the
 //    prefix bound to its URI (or by its local name alone when the URI is its element's), so a
 //    declaration it wrote can go unused, and it is not written again after the reload.
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -255,9 +256,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // instruction has no reference to stand for it, and a UTF-8 tree said to be ISO-8859-1 has
     // names that read as other characters, which need not be name characters. Then the write
     // fails instead (both ways alike, which writeBothWays checks).
+    // Kept namespace declarations are not in the walk, so the input itself is asked as well:
+    // a byte past ASCII, or a character reference that may make one.
+    const bool nonAscii =
+        collector.facts().nonAscii || xml.find("&#") != std::string::npos ||
+        std::any_of(xml.begin(), xml.end(), [](char c) { return (c & 0x80) != 0; });
     const bool mayRefuse =
-        collector.facts().nonAscii &&
-        (settings.isoFlag || std::string(settings.encoding) == "ISO-8859-1");
+        nonAscii && (settings.isoFlag || std::string(settings.encoding) == "ISO-8859-1");
     std::string first;
     if (!writeBothWays(writer, document, settings, firstPath, first)) {
         TESSEL_FUZZ_CHECK(mayRefuse);
