@@ -282,7 +282,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::string second;
         TESSEL_FUZZ_CHECK(writeBothWays(writer, reloaded, settings, secondPath, second));
         ++g_stats.reloaded;
-        if (comparable(settings, collector.facts())) {
+        // The round trip is judged on every non-ASCII character the tree may hold, the kept
+        // declarations' included.
+        TreeFacts facts = collector.facts();
+        facts.nonAscii = nonAscii;
+        facts.beyondBmp = facts.beyondBmp || xml.find("&#") != std::string::npos ||
+                          std::any_of(xml.begin(), xml.end(), [](char c) {
+                              return static_cast<unsigned char>(c) >= 0xF0;
+                          });
+        if (comparable(settings, facts)) {
             ++g_stats.compared;
             TESSEL_FUZZ_CHECK(first == second);
         }
