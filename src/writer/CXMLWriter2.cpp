@@ -491,6 +491,18 @@ void CXMLWriter2::emitEscaped(const char* data, std::size_t length, const std::u
     emit(data + runStart, length - runStart);
 }
 
+// Text of the open section, which is opened here when it was held back.
+void CXMLWriter2::emitCDATARun(const char* data, std::size_t length) {
+    if (length == 0)
+        return;
+    if (m_cdataHeld) {
+        emitLiteral("<![CDATA[");
+        m_cdataHeld = false;
+    }
+    m_cdataWritten = true;
+    emit(data, length);
+}
+
 // "]]>" would end the section early: it goes out as "]]" closing this section and ">" opening
 // the next, also when the brackets came in an earlier run.
 void CXMLWriter2::emitCDATAText(const char* data, std::size_t length) {
@@ -503,28 +515,31 @@ void CXMLWriter2::emitCDATAText(const char* data, std::size_t length) {
             continue;
         }
         if (c == '>' && m_cdataBrackets == 2) {
-            emit(data + runStart, i - runStart);
+            emitCDATARun(data + runStart, i - runStart);
             emitLiteral("]]><![CDATA[");
             runStart = i;
         } else if (static_cast<unsigned char>(c) >= 0x80) {
-            // A section cannot hold a reference: it ends around one.
+            // A section cannot hold a reference: it ends around one, and opens again only for
+            // text that follows.
             std::uint32_t character;
             const std::size_t end = readCharacter(data, i, length, character);
             if (character > m_largestCharacter) {
-                emit(data + runStart, i - runStart);
-                emitLiteral("]]>");
+                emitCDATARun(data + runStart, i - runStart);
+                if (!m_cdataHeld)
+                    emitLiteral("]]>");
                 emitReference(character);
-                emitLiteral("<![CDATA[");
+                m_cdataHeld = true;
+                m_cdataWritten = true;
                 runStart = end;
             }
             i = end - 1;
         } else if (kControlTable[static_cast<unsigned char>(c)] == kInvalid) {
-            emit(data + runStart, i - runStart);
+            emitCDATARun(data + runStart, i - runStart);
             fail(XML_ERR_INVALID_TOKEN);
         }
         m_cdataBrackets = 0;
     }
-    emit(data + runStart, length - runStart);
+    emitCDATARun(data + runStart, length - runStart);
 }
 
 // Written past the transcoder: FE FF is U+FEFF in the big-endian UTF-16 that follows.
@@ -925,14 +940,21 @@ void CXMLWriter2::startCDATA() {
     closeStartTag();
     m_inCDATA = true;
     m_cdataBrackets = 0;
-    emitLiteral("<![CDATA[");
+    m_cdataHeld = true;
+    m_cdataWritten = false;
     checkStream();
 }
 
 void CXMLWriter2::endCDATA() {
     checkCarry();
     m_inCDATA = false;
-    emitLiteral("]]>");
+    // A section that ends on a reference is closed already; one that got nothing is written
+    // empty, as it stands in the tree.
+    if (!m_cdataHeld)
+        emitLiteral("]]>");
+    else if (!m_cdataWritten)
+        emitLiteral("<![CDATA[]]>");
+    m_cdataHeld = false;
     checkStream();
 }
 

@@ -235,6 +235,7 @@ private:
     }
     void emitEscaped(const char* data, std::size_t length, const std::uint8_t* table);
     void emitCDATAText(const char* data, std::size_t length);
+    void emitCDATARun(const char* data, std::size_t length);
     void emitByteOrderMark();
     // What every start tag does first: the root check, the pending tag closed, the indent, a
     // record for the element.
@@ -430,6 +431,11 @@ private:
     // Trailing ']' bytes (0 to 2) of the open CDATA section, so a "]]>" cut between two
     // character runs is split as well.
     int m_cdataBrackets = 0;
+    // The open CDATA section's "<![CDATA[" is still to come: held back from its start and after
+    // each reference, so that a reference at either end leaves no empty section behind.
+    bool m_cdataHeld = false;
+    // Whether the section has written anything yet (text or a reference).
+    bool m_cdataWritten = false;
     // The attributes of the start tag being written (spare records kept, as in the stack).
     std::vector<AttributeName> m_attributes;
     std::vector<const std::string*> m_attributeValues;

@@ -95,8 +95,8 @@ const LoadWriteCase kCases[] = {
      "<\xC3\xA9 a='\xE2\x82\xAC\xC3\xA9'><!--\xC3\xA9--><?\xC3\xA9 \xC3\xA9?>"
      "<![CDATA[\xC3\xA9\xE2\x82\xAC]]></\xC3\xA9>",
      2, "ISO-8859-1", "LF",
-     "<\xE9 a=\"&#8364;\xE9\"><!--\xE9--><?\xE9 \xE9?><![CDATA[\xE9]]>&#8364;<![CDATA[]]></\xE9>\n\n",
-     "<\xE9 a=\"&#8364;\xE9\"><!--\xE9--><?\xE9 \xE9?><![CDATA[\xE9]]>&#8364;<![CDATA[]]></\xE9>\n"},
+     "<\xE9 a=\"&#8364;\xE9\"><!--\xE9--><?\xE9 \xE9?><![CDATA[\xE9]]>&#8364;</\xE9>\n\n",
+     "<\xE9 a=\"&#8364;\xE9\"><!--\xE9--><?\xE9 \xE9?><![CDATA[\xE9]]>&#8364;</\xE9>\n"},
     {"UTF16OutputTranscodesMarkup", "<\xC3\xA9 a='\xC3\xA9'><!--\xC3\xA9--><?\xC3\xA9?></\xC3\xA9>",
      2, "UTF-16", "LF", "\xFE\xFF" + widened("<\xE9 a=\"\xE9\"><!--\xE9--><?\xE9?></\xE9>\n\n"),
      "\xFE\xFF" + widened("<\xE9 a=\"\xE9\"><!--\xE9--><?\xE9?></\xE9>\n")},

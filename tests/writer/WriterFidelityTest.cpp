@@ -88,11 +88,11 @@ TEST(WriterFidelity, CharactersTheEncodingCannotHoldBecomeReferences) {
         {"UTF-8", all},
         {"", all},
         {"ISO-8859-1",
-         "<r a=\"\xE9&#8364;&#128512;\">\xE9&#8364;&#128512;<![CDATA[\xE9]]>&#8364;<![CDATA[]]>"
-         "&#128512;<![CDATA[]]></r>\r\n"},
+         "<r a=\"\xE9&#8364;&#128512;\">\xE9&#8364;&#128512;<![CDATA[\xE9]]>&#8364;&#128512;"
+         "</r>\r\n"},
         {"windows-1252",
-         "<r a=\"&#233;&#8364;&#128512;\">&#233;&#8364;&#128512;<![CDATA[]]>&#233;<![CDATA[]]>"
-         "&#8364;<![CDATA[]]>&#128512;<![CDATA[]]></r>\r\n"},
+         "<r a=\"&#233;&#8364;&#128512;\">&#233;&#8364;&#128512;&#233;&#8364;&#128512;"
+         "</r>\r\n"},
         {"UTF-16",
          "\xFE\xFF" + widened("<r a=\"") + kWide + widened("\">") + kWide +
              widened("<![CDATA[") + kWide + widened("]]></r>\r\n")},
@@ -101,6 +101,36 @@ TEST(WriterFidelity, CharactersTheEncodingCannotHoldBecomeReferences) {
         SCOPED_TRACE(c.encoding);
         const bool utf16 = std::string(c.encoding) == "UTF-16";
         EXPECT_EQ(writeEvents(WriterSettings{c.encoding, false, utf16, false}, events),
+                  c.expected);
+    }
+}
+
+// A section reopens only for text that follows a reference, so no empty section is left at
+// either end, and a second write of what a first one loads gives the same bytes; a section the
+// tree holds empty stays empty, and "]]>" after a reference is still split.
+TEST(WriterFidelity, SectionsAroundReferencesLeaveNoEmptySection) {
+    const struct {
+        const char* data;
+        const char* expected;
+    } cases[] = {
+        {"\xE2\x82\xAC", "<a>&#8364;</a>\r\n"},
+        {"x\xE2\x82\xAC", "<a><![CDATA[x]]>&#8364;</a>\r\n"},
+        {"\xE2\x82\xACy", "<a>&#8364;<![CDATA[y]]></a>\r\n"},
+        {"x\xE2\x82\xAC\xE2\x82\xACy", "<a><![CDATA[x]]>&#8364;&#8364;<![CDATA[y]]></a>\r\n"},
+        {"\xE2\x82\xAC]]>", "<a>&#8364;<![CDATA[]]]]><![CDATA[>]]></a>\r\n"},
+        {"", "<a><![CDATA[]]></a>\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.data);
+        const std::string data = c.data;
+        const Events events = inFragment([&](CXMLWriter2& w) {
+            w.startElement("", "a", "a", CAttributesImpl());
+            w.startCDATA();
+            w.characters(data);
+            w.endCDATA();
+            w.endElement("", "a", "a");
+        });
+        EXPECT_EQ(writeEvents(WriterSettings{"ISO-8859-1", false, false, false}, events),
                   c.expected);
     }
 }
