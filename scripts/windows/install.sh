@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs, as root on Debian, what the 32-bit Windows build, its wine tests and its package need:
 # the i386 architecture, source-package entries for expat's source, mingw-w64 for i686, 32-bit
-# wine and zip. Does nothing when everything is already there.
+# wine, zip and unzip (the package test lists and unpacks the zip). Does nothing when everything
+# is already there.
 #
 # The source entries mirror the machine's own binary entries (deb822 *.sources and one-line
 # sources.list / *.list): every archive apt installs from gets a deb-src line for the same URI and
@@ -12,7 +13,7 @@ set -euo pipefail
 export DEBIAN_FRONTEND=noninteractive
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
-packages=(g++-mingw-w64-i686 dpkg-dev cmake ninja-build wine wine32:i386 googletest zip)
+packages=(g++-mingw-w64-i686 dpkg-dev cmake ninja-build wine wine32:i386 googletest zip unzip)
 apt_dir=/etc/apt
 own822=$apt_dir/sources.list.d/tesselxml-src.sources
 ownlist=$apt_dir/sources.list.d/tesselxml-src.list
