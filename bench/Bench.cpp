@@ -857,7 +857,7 @@ Options parseOptions(int argc, char** argv) {
                 "                   run one side of one measure alone (load, walk, loaded, write,\n"
                 "                   stream, reader, threads for tesselxml; expat, libxml2-load,\n"
                 "                   libxml2-write, pugixml-load, pugixml-write) on one input (records, text, wide,\n"
-                "                   namespaced, map, small or a real document's name), N times,\n"
+                "                   namespaced, map, svg, small or a real document's name), N times,\n"
                 "                   for a profiler\n"
                 "  --memory tessel|libxml2|pugixml INPUT\n"
                 "                   load INPUT once in this process and print the MB the load\n"
@@ -912,7 +912,8 @@ std::vector<Input> makeInputs(const Options& options, const std::string& only) {
     } makers[] = {
         {"records", recordsDocument, 1}, {"text", textDocument, 1},
         {"namespaced", namespacedDocument, 1}, {"wide", wideDocument, 1},
-        {"map", mapDocument, 1}, {"small", smallDocument, kSmallCopies},
+        {"map", mapDocument, 1}, {"svg", svgDocument, 1},
+        {"small", smallDocument, kSmallCopies},
     };
     std::vector<Input> inputs;
     for (const auto& maker : makers)

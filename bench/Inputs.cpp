@@ -231,6 +231,66 @@ std::string mapDocument(double scale) {
     return out;
 }
 
+std::string svgDocument(double scale) {
+    static const char* const kFills[] = {"#1a5fb4", "#e5a50a", "#26a269", "#c01c28", "#613583"};
+    Random random(4242);
+    const std::size_t target = scaled(8u << 20, scale);
+    std::string out;
+    out.reserve(target + 4096);
+    out += "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n"
+           "<!-- Created with a vector drawing program -->\n"
+           "<svg xmlns:dc=\"http://purl.org/dc/elements/1.1/\" "
+           "xmlns:cc=\"http://creativecommons.org/ns#\" "
+           "xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\" "
+           "xmlns:svg=\"http://www.w3.org/2000/svg\" xmlns=\"http://www.w3.org/2000/svg\" "
+           "xmlns:shapes=\"http://example.org/namespaces/shapes\" "
+           "xmlns:editor=\"http://example.org/namespaces/editor\" width=\"297mm\" "
+           "height=\"210mm\" viewBox=\"0 0 1052.3622 744.09448\" id=\"svg2\" version=\"1.1\">\n"
+           "  <metadata id=\"metadata7\">\n    <rdf:RDF>\n      <cc:Work rdf:about=\"\">\n"
+           "        <dc:format>image/svg+xml</dc:format>\n        <dc:type "
+           "rdf:resource=\"http://purl.org/dc/dcmitype/StillImage\" />\n"
+           "        <dc:title>bench</dc:title>\n      </cc:Work>\n    </rdf:RDF>\n  </metadata>\n";
+    std::uint32_t id = 1000;
+    char number[32];
+    auto coordinate = [&] {
+        std::snprintf(number, sizeof number, "%u.%05u,%u.%05u", random.below(1000),
+                      random.below(100000), random.below(800), random.below(100000));
+        out += number;
+    };
+    while (out.size() < target) {
+        out += "  <g editor:label=\"Layer ";
+        appendNumber(out, id);
+        out += "\" editor:groupmode=\"layer\" id=\"layer";
+        appendNumber(out, id++);
+        out += "\" transform=\"translate(0,-308.2677)\">\n";
+        const std::uint32_t paths = 4 + random.below(8);
+        for (std::uint32_t p = 0; p < paths; ++p) {
+            out += "    <path style=\"fill:";
+            out += kFills[random.below(5)];
+            out += ";fill-opacity:1;fill-rule:evenodd;stroke:#000000;stroke-width:1px;"
+                   "stroke-linecap:butt;stroke-linejoin:miter;stroke-opacity:1\" d=\"m ";
+            coordinate();
+            const std::uint32_t segments = 8 + random.below(56);
+            for (std::uint32_t s = 0; s < segments; ++s) {
+                out += s % 3 == 0 ? " c " : " ";
+                coordinate();
+                out += ' ';
+                coordinate();
+                out += ' ';
+                coordinate();
+            }
+            out += " z\" id=\"path";
+            appendNumber(out, id++);
+            out += "\" shapes:nodetypes=\"";
+            out.append(segments % 24 + 2, 'c');
+            out += "\" editor:connector-curvature=\"0\" />\n";
+        }
+        out += "  </g>\n";
+    }
+    out += "</svg>\n";
+    return out;
+}
+
 std::string smallDocument(double) {
     Random random(31);
     std::string out = "<?xml version=\"1.0\"?>\n<settings version=\"3\">\n";

@@ -28,6 +28,10 @@ constexpr std::size_t kWideChildren = 1000000;
 // ways that list node references (about 40 MB at scale 1).
 std::string mapDocument(double scale);
 
+// A drawing program's SVG (about 8 MB): groups of paths whose path data and style attributes run
+// to hundreds of bytes each, with the editor's own namespaces and metadata.
+std::string svgDocument(double scale);
+
 // A 2 KB document of a few dozen elements, a settings or message file; loaded many times over.
 std::string smallDocument(double scale);
 constexpr std::size_t kSmallCopies = 300;

@@ -13,7 +13,7 @@ shift $(($# < 3 ? $# : 3))
 command -v valgrind >/dev/null || { echo "valgrind is needed" >&2; exit 1; }
 inputs=("$@")
 if [ ${#inputs[@]} -eq 0 ]; then
-    inputs=(records text namespaced wide map small)
+    inputs=(records text namespaced wide map svg small)
     if [ "$files" != - ]; then
         [ -f "$files/ns_att_test.xml" ] && inputs+=(ns_att_test)
         [ -f "$files/recset.xml" ] && inputs+=(recset)
