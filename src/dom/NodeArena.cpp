@@ -2,6 +2,7 @@
 #include "dom/NodeArena.h"
 
 #include <cstdint>
+#include <mutex>
 #include <new>
 
 #if defined(__linux__)
@@ -16,6 +17,33 @@ namespace {
 constexpr std::size_t kBlockHeader = 16;
 
 #if defined(__linux__)
+// Mapped blocks that no thread's cache holds: those of threads that have ended and those a full
+// cache could not keep. A thread whose cache is empty takes them before it maps fresh ones,
+// which the kernel would have to clear page by page; the lock is taken once per block.
+// Constant-initialized and never destroyed, so that threads ending at any time may use it.
+class SharedBlockPool {
+public:
+    static constexpr std::size_t kKept = 64;
+    void* take() noexcept {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_count != 0 ? m_blocks[--m_count] : nullptr;
+    }
+    bool keep(void* block) noexcept {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_count == kKept)
+            return false;
+        m_blocks[m_count++] = block;
+        return true;
+    }
+
+private:
+    std::mutex m_mutex;
+    void* m_blocks[kKept] = {};
+    std::size_t m_count = 0;
+};
+
+SharedBlockPool g_sharedBlocks;
+
 // Mapped blocks of destroyed arenas, kept for the next big tree of this thread: a kept block
 // is used again without a page fault. The kernel may take their pages back meanwhile.
 class BlockCache {
@@ -25,21 +53,23 @@ public:
     BlockCache(const BlockCache&) = delete;
     BlockCache& operator=(const BlockCache&) = delete;
     ~BlockCache() {
-        while (m_count != 0)
-            munmap(m_blocks[--m_count], m_blockSize);
+        // Left to the threads that go on; unmapping would also stall their page faults.
+        while (m_count != 0) {
+            void* block = m_blocks[--m_count];
+            if (!g_sharedBlocks.keep(block))
+                munmap(block, m_blockSize);
+        }
         t_gone = true;
     }
-    void* take() noexcept { return m_count != 0 ? m_blocks[--m_count] : nullptr; }
+    void* take() noexcept { return m_count != 0 ? m_blocks[--m_count] : g_sharedBlocks.take(); }
+    // block: with its pages already given up to the kernel.
     bool keep(void* block) noexcept {
         if (m_count == kKept)
-            return false;
-#if defined(MADV_FREE)
-        madvise(block, m_blockSize, MADV_FREE);
-#endif
+            return g_sharedBlocks.keep(block);
         m_blocks[m_count++] = block;
         return true;
     }
-    // Set once this thread's cache is destroyed: arenas that die later unmap their blocks.
+    // Set once this thread's cache is destroyed: arenas that die later go to the shared pool.
     static thread_local bool t_gone;
 
 private:
@@ -55,6 +85,20 @@ BlockCache* blockCache(std::size_t blockSize) noexcept {
         return nullptr;
     thread_local BlockCache cache(blockSize);
     return &cache;
+}
+
+void* takeMappedBlock(std::size_t blockSize) noexcept {
+    BlockCache* cache = blockCache(blockSize);
+    return cache != nullptr ? cache->take() : g_sharedBlocks.take();
+}
+
+// False when the block is to be unmapped.
+bool keepMappedBlock(void* block, std::size_t blockSize) noexcept {
+#if defined(MADV_FREE)
+    madvise(block, blockSize, MADV_FREE);
+#endif
+    BlockCache* cache = blockCache(blockSize);
+    return cache != nullptr ? cache->keep(block) : g_sharedBlocks.keep(block);
 }
 #endif
 
@@ -135,11 +179,9 @@ NodeArena::Block* NodeArena::newBlock(std::size_t size, bool& mapped) {
     mapped = false;
 #if defined(__linux__)
     if (size == kMappedBlock) {
-        if (BlockCache* cache = blockCache(kMappedBlock)) {
-            if (void* kept = cache->take()) {
-                mapped = true;
-                return static_cast<Block*>(kept);
-            }
+        if (void* kept = takeMappedBlock(kMappedBlock)) {
+            mapped = true;
+            return static_cast<Block*>(kept);
         }
         // Twice the size, then the unaligned ends cut off, leaves one aligned block.
         void* area =
@@ -231,8 +273,7 @@ NodeArena::~NodeArena() {
         m_blocks = block->previous;
 #if defined(__linux__)
         if (block->mapped) {
-            BlockCache* cache = blockCache(kMappedBlock);
-            if (cache == nullptr || !cache->keep(block))
+            if (!keepMappedBlock(block, kMappedBlock))
                 munmap(block, kMappedBlock);
             continue;
         }
