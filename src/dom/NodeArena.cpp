@@ -102,48 +102,50 @@ bool keepMappedBlock(void* block, std::size_t blockSize) noexcept {
 }
 #endif
 
-// Heap blocks of the bigger sizes, one per size, kept for the next tree of this thread: the
-// allocator gives memory of such sizes back to the system when it is freed, and the next tree
-// would fault every page of it in again.
+// Heap blocks of the bigger sizes, kept for the next tree of this thread: the allocator gives
+// memory of such sizes back to the system when it is freed, and the next tree would fault every
+// page of it in again. A big tree has two blocks of each size for its nodes and two for its
+// text, so four of each are kept.
 class HeapBlockCache {
 public:
     static constexpr std::size_t kSmallestKept = 64 * 1024;
-    static constexpr std::size_t kSlots = 6;  // 64 KiB up to 2 MiB
+    static constexpr std::size_t kSizes = 6;  // 64 KiB up to 2 MiB
+    static constexpr std::size_t kPerSize = 4;
     HeapBlockCache() = default;
     HeapBlockCache(const HeapBlockCache&) = delete;
     HeapBlockCache& operator=(const HeapBlockCache&) = delete;
     ~HeapBlockCache() {
-        for (void*& block : m_blocks) {
-            ::operator delete(block);
-            block = nullptr;
+        for (Kept& kept : m_kept) {
+            while (kept.count != 0)
+                ::operator delete(kept.blocks[--kept.count]);
         }
         t_gone = true;
     }
     void* take(std::size_t size) noexcept {
-        void** slot = slotFor(size);
-        if (slot == nullptr)
-            return nullptr;
-        void* block = *slot;
-        *slot = nullptr;
-        return block;
+        Kept* kept = keptFor(size);
+        return kept != nullptr && kept->count != 0 ? kept->blocks[--kept->count] : nullptr;
     }
     bool keep(void* block, std::size_t size) noexcept {
-        void** slot = slotFor(size);
-        if (slot == nullptr || *slot != nullptr)
+        Kept* kept = keptFor(size);
+        if (kept == nullptr || kept->count == kPerSize)
             return false;
-        *slot = block;
+        kept->blocks[kept->count++] = block;
         return true;
     }
     static thread_local bool t_gone;
 
 private:
-    void** slotFor(std::size_t size) noexcept {
+    struct Kept {
+        void* blocks[kPerSize] = {};
+        std::size_t count = 0;
+    };
+    Kept* keptFor(std::size_t size) noexcept {
         std::size_t index = 0;
         for (std::size_t kept = kSmallestKept; kept < size; kept *= 2)
             ++index;
-        return index < kSlots && (kSmallestKept << index) == size ? &m_blocks[index] : nullptr;
+        return index < kSizes && (kSmallestKept << index) == size ? &m_kept[index] : nullptr;
     }
-    void* m_blocks[kSlots] = {};
+    Kept m_kept[kSizes];
 };
 
 thread_local bool HeapBlockCache::t_gone = false;
