@@ -157,6 +157,35 @@ HeapBlockCache* heapBlockCache() noexcept {
     return &cache;
 }
 
+#if defined(__linux__)
+// size bytes mapped at a multiple of size; null when the system refuses. Every mapping or
+// unmapping holds up the page faults of all threads, so the first try is a mapping of the size
+// alone, which systems that align large mappings for large pages place aligned already.
+char* mapAligned(std::size_t size) noexcept {
+    const int protection = PROT_READ | PROT_WRITE;
+    const int flags = MAP_PRIVATE | MAP_ANONYMOUS;
+    void* area = mmap(nullptr, size, protection, flags, -1, 0);
+    if (area == MAP_FAILED)
+        return nullptr;
+    if (reinterpret_cast<std::uintptr_t>(area) % size == 0)
+        return static_cast<char*>(area);
+    munmap(area, size);
+    // Twice the size, then the unaligned ends cut off, leaves one aligned block.
+    area = mmap(nullptr, 2 * size, protection, flags, -1, 0);
+    if (area == MAP_FAILED)
+        return nullptr;
+    char* begin = static_cast<char*>(area);
+    const auto address = reinterpret_cast<std::uintptr_t>(begin);
+    char* aligned = begin + ((size - address % size) % size);
+    if (aligned != begin)
+        munmap(begin, static_cast<std::size_t>(aligned - begin));
+    char* end = begin + 2 * size;
+    if (aligned + size != end)
+        munmap(aligned + size, static_cast<std::size_t>(end - (aligned + size)));
+    return aligned;
+}
+#endif
+
 }  // namespace
 
 void* NodeArena::allocateOnHeap(std::size_t total) {
@@ -185,18 +214,7 @@ NodeArena::Block* NodeArena::newBlock(std::size_t size, bool& mapped) {
             mapped = true;
             return static_cast<Block*>(kept);
         }
-        // Twice the size, then the unaligned ends cut off, leaves one aligned block.
-        void* area =
-            mmap(nullptr, 2 * size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (area != MAP_FAILED) {
-            char* begin = static_cast<char*>(area);
-            const auto address = reinterpret_cast<std::uintptr_t>(begin);
-            char* aligned = begin + ((size - address % size) % size);
-            if (aligned != begin)
-                munmap(begin, static_cast<std::size_t>(aligned - begin));
-            char* end = begin + 2 * size;
-            if (aligned + size != end)
-                munmap(aligned + size, static_cast<std::size_t>(end - (aligned + size)));
+        if (char* aligned = mapAligned(size)) {
 #if defined(MADV_HUGEPAGE)
             madvise(aligned, size, MADV_HUGEPAGE);  // a hint; refused, it costs nothing
 #endif
