@@ -102,25 +102,13 @@ bool keepMappedBlock(void* block, std::size_t blockSize) noexcept {
 }
 #endif
 
-// Heap blocks of the bigger sizes, kept for the next tree of this thread: the allocator gives
-// memory of such sizes back to the system when it is freed, and the next tree would fault every
-// page of it in again. A big tree has two blocks of each size for its nodes and two for its
-// text, so four of each are kept.
-class HeapBlockCache {
+// Heap blocks of the bigger sizes, four of each at most: a big tree has two blocks of each
+// size for its nodes and two for its text.
+class HeapBlockSet {
 public:
     static constexpr std::size_t kSmallestKept = 64 * 1024;
     static constexpr std::size_t kSizes = 6;  // 64 KiB up to 2 MiB
     static constexpr std::size_t kPerSize = 4;
-    HeapBlockCache() = default;
-    HeapBlockCache(const HeapBlockCache&) = delete;
-    HeapBlockCache& operator=(const HeapBlockCache&) = delete;
-    ~HeapBlockCache() {
-        for (Kept& kept : m_kept) {
-            while (kept.count != 0)
-                ::operator delete(kept.blocks[--kept.count]);
-        }
-        t_gone = true;
-    }
     void* take(std::size_t size) noexcept {
         Kept* kept = keptFor(size);
         return kept != nullptr && kept->count != 0 ? kept->blocks[--kept->count] : nullptr;
@@ -132,7 +120,18 @@ public:
         kept->blocks[kept->count++] = block;
         return true;
     }
-    static thread_local bool t_gone;
+    // Empties the set into keep(block, size), or frees what keep refuses.
+    template <class Keep>
+    void drain(Keep keep) noexcept {
+        for (std::size_t index = 0; index < kSizes; ++index) {
+            Kept& kept = m_kept[index];
+            while (kept.count != 0) {
+                void* block = kept.blocks[--kept.count];
+                if (!keep(block, kSmallestKept << index))
+                    ::operator delete(block);
+            }
+        }
+    }
 
 private:
     struct Kept {
@@ -145,7 +144,55 @@ private:
             ++index;
         return index < kSizes && (kSmallestKept << index) == size ? &m_kept[index] : nullptr;
     }
-    Kept m_kept[kSizes];
+    Kept m_kept[kSizes] = {};
+};
+
+// The heap blocks of threads that have ended and those a full cache could not keep, as
+// SharedBlockPool for mapped ones.
+class SharedHeapBlocks {
+public:
+    void* take(std::size_t size) noexcept {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_set.take(size);
+    }
+    bool keep(void* block, std::size_t size) noexcept {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_set.keep(block, size);
+    }
+
+private:
+    std::mutex m_mutex;
+    HeapBlockSet m_set;
+};
+
+SharedHeapBlocks g_sharedHeapBlocks;
+
+// Heap blocks of the bigger sizes, kept for the next tree of this thread: the allocator gives
+// memory of such sizes back to the system when it is freed, and the next tree would fault every
+// page of it in again.
+class HeapBlockCache {
+public:
+    HeapBlockCache() = default;
+    HeapBlockCache(const HeapBlockCache&) = delete;
+    HeapBlockCache& operator=(const HeapBlockCache&) = delete;
+    ~HeapBlockCache() {
+        m_own.drain([](void* block, std::size_t size) {
+            return g_sharedHeapBlocks.keep(block, size);
+        });
+        t_gone = true;
+    }
+    void* take(std::size_t size) noexcept {
+        void* block = m_own.take(size);
+        return block != nullptr ? block : g_sharedHeapBlocks.take(size);
+    }
+    bool keep(void* block, std::size_t size) noexcept {
+        return m_own.keep(block, size) || g_sharedHeapBlocks.keep(block, size);
+    }
+    // Set once this thread's cache is destroyed: arenas that die later go to the shared blocks.
+    static thread_local bool t_gone;
+
+private:
+    HeapBlockSet m_own;
 };
 
 thread_local bool HeapBlockCache::t_gone = false;
@@ -155,6 +202,17 @@ HeapBlockCache* heapBlockCache() noexcept {
         return nullptr;
     thread_local HeapBlockCache cache;
     return &cache;
+}
+
+void* takeHeapBlock(std::size_t size) noexcept {
+    HeapBlockCache* cache = heapBlockCache();
+    return cache != nullptr ? cache->take(size) : g_sharedHeapBlocks.take(size);
+}
+
+// False when the block is to be freed.
+bool keepHeapBlock(void* block, std::size_t size) noexcept {
+    HeapBlockCache* cache = heapBlockCache();
+    return cache != nullptr ? cache->keep(block, size) : g_sharedHeapBlocks.keep(block, size);
 }
 
 #if defined(__linux__)
@@ -223,11 +281,9 @@ NodeArena::Block* NodeArena::newBlock(std::size_t size, bool& mapped) {
         }
     }
 #endif
-    if (size >= HeapBlockCache::kSmallestKept) {
-        if (HeapBlockCache* cache = heapBlockCache()) {
-            if (void* kept = cache->take(size))
-                return static_cast<Block*>(kept);
-        }
+    if (size >= HeapBlockSet::kSmallestKept) {
+        if (void* kept = takeHeapBlock(size))
+            return static_cast<Block*>(kept);
     }
     return static_cast<Block*>(::operator new(size));
 }
@@ -298,11 +354,8 @@ NodeArena::~NodeArena() {
             continue;
         }
 #endif
-        if (block->size >= HeapBlockCache::kSmallestKept) {
-            HeapBlockCache* cache = heapBlockCache();
-            if (cache != nullptr && cache->keep(block, block->size))
-                continue;
-        }
+        if (block->size >= HeapBlockSet::kSmallestKept && keepHeapBlock(block, block->size))
+            continue;
         ::operator delete(block);
     }
 }
