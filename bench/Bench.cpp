@@ -4,11 +4,11 @@
 // the command line, all in one run. Prints medians and ratios, then the targets met or missed.
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>

@@ -20,7 +20,6 @@ constexpr std::size_t kBlockHeader = 16;
 // Mapped blocks that no thread's cache holds: those of threads that have ended and those a full
 // cache could not keep. A thread whose cache is empty takes them before it maps fresh ones,
 // which the kernel would have to clear page by page; the lock is taken once per block.
-// Constant-initialized and never destroyed, so that threads ending at any time may use it.
 class SharedBlockPool {
 public:
     static constexpr std::size_t kKept = 64;
@@ -42,7 +41,13 @@ private:
     std::size_t m_count = 0;
 };
 
-SharedBlockPool g_sharedBlocks;
+// Made once, without an allocation, and never destroyed, so that threads ending at any time
+// may use it.
+SharedBlockPool& sharedBlocks() noexcept {
+    alignas(SharedBlockPool) static unsigned char storage[sizeof(SharedBlockPool)];
+    static SharedBlockPool* const pool = new (storage) SharedBlockPool;
+    return *pool;
+}
 
 // Mapped blocks of destroyed arenas, kept for the next big tree of this thread: a kept block
 // is used again without a page fault. The kernel may take their pages back meanwhile.
@@ -56,16 +61,16 @@ public:
         // Left to the threads that go on; unmapping would also stall their page faults.
         while (m_count != 0) {
             void* block = m_blocks[--m_count];
-            if (!g_sharedBlocks.keep(block))
+            if (!sharedBlocks().keep(block))
                 munmap(block, m_blockSize);
         }
         t_gone = true;
     }
-    void* take() noexcept { return m_count != 0 ? m_blocks[--m_count] : g_sharedBlocks.take(); }
-    // block: with its pages already given up to the kernel.
+    void* take() noexcept { return m_count != 0 ? m_blocks[--m_count] : sharedBlocks().take(); }
+    // The kernel has already been told that it may take the pages of block back.
     bool keep(void* block) noexcept {
         if (m_count == kKept)
-            return g_sharedBlocks.keep(block);
+            return sharedBlocks().keep(block);
         m_blocks[m_count++] = block;
         return true;
     }
@@ -89,7 +94,7 @@ BlockCache* blockCache(std::size_t blockSize) noexcept {
 
 void* takeMappedBlock(std::size_t blockSize) noexcept {
     BlockCache* cache = blockCache(blockSize);
-    return cache != nullptr ? cache->take() : g_sharedBlocks.take();
+    return cache != nullptr ? cache->take() : sharedBlocks().take();
 }
 
 // False when the block is to be unmapped.
@@ -98,7 +103,7 @@ bool keepMappedBlock(void* block, std::size_t blockSize) noexcept {
     madvise(block, blockSize, MADV_FREE);
 #endif
     BlockCache* cache = blockCache(blockSize);
-    return cache != nullptr ? cache->keep(block) : g_sharedBlocks.keep(block);
+    return cache != nullptr ? cache->keep(block) : sharedBlocks().keep(block);
 }
 #endif
 
@@ -148,7 +153,7 @@ private:
 };
 
 // The heap blocks of threads that have ended and those a full cache could not keep, as
-// SharedBlockPool for mapped ones.
+// SharedBlockPool for mapped ones; made once and never destroyed as well.
 class SharedHeapBlocks {
 public:
     void* take(std::size_t size) noexcept {
@@ -165,7 +170,11 @@ private:
     HeapBlockSet m_set;
 };
 
-SharedHeapBlocks g_sharedHeapBlocks;
+SharedHeapBlocks& sharedHeapBlocks() noexcept {
+    alignas(SharedHeapBlocks) static unsigned char storage[sizeof(SharedHeapBlocks)];
+    static SharedHeapBlocks* const blocks = new (storage) SharedHeapBlocks;
+    return *blocks;
+}
 
 // Heap blocks of the bigger sizes, kept for the next tree of this thread: the allocator gives
 // memory of such sizes back to the system when it is freed, and the next tree would fault every
@@ -176,17 +185,16 @@ public:
     HeapBlockCache(const HeapBlockCache&) = delete;
     HeapBlockCache& operator=(const HeapBlockCache&) = delete;
     ~HeapBlockCache() {
-        m_own.drain([](void* block, std::size_t size) {
-            return g_sharedHeapBlocks.keep(block, size);
-        });
+        m_own.drain(
+            [](void* block, std::size_t size) { return sharedHeapBlocks().keep(block, size); });
         t_gone = true;
     }
     void* take(std::size_t size) noexcept {
         void* block = m_own.take(size);
-        return block != nullptr ? block : g_sharedHeapBlocks.take(size);
+        return block != nullptr ? block : sharedHeapBlocks().take(size);
     }
     bool keep(void* block, std::size_t size) noexcept {
-        return m_own.keep(block, size) || g_sharedHeapBlocks.keep(block, size);
+        return m_own.keep(block, size) || sharedHeapBlocks().keep(block, size);
     }
     // Set once this thread's cache is destroyed: arenas that die later go to the shared blocks.
     static thread_local bool t_gone;
@@ -206,13 +214,13 @@ HeapBlockCache* heapBlockCache() noexcept {
 
 void* takeHeapBlock(std::size_t size) noexcept {
     HeapBlockCache* cache = heapBlockCache();
-    return cache != nullptr ? cache->take(size) : g_sharedHeapBlocks.take(size);
+    return cache != nullptr ? cache->take(size) : sharedHeapBlocks().take(size);
 }
 
 // False when the block is to be freed.
 bool keepHeapBlock(void* block, std::size_t size) noexcept {
     HeapBlockCache* cache = heapBlockCache();
-    return cache != nullptr ? cache->keep(block, size) : g_sharedHeapBlocks.keep(block, size);
+    return cache != nullptr ? cache->keep(block, size) : sharedHeapBlocks().keep(block, size);
 }
 
 #if defined(__linux__)
