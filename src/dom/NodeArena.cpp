@@ -1,6 +1,7 @@
 // dom/NodeArena.cpp
 #include "dom/NodeArena.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <mutex>
 #include <new>
@@ -67,7 +68,9 @@ public:
         t_gone = true;
     }
     void* take() noexcept { return m_count != 0 ? m_blocks[--m_count] : sharedBlocks().take(); }
-    // The kernel has already been told that it may take the pages of block back.
+    std::size_t room() const noexcept { return kKept - m_count; }
+    // The kernel has already been told that it may take the pages of block back, or they
+    // were never written.
     bool keep(void* block) noexcept {
         if (m_count == kKept)
             return sharedBlocks().keep(block);
@@ -224,31 +227,56 @@ bool keepHeapBlock(void* block, std::size_t size) noexcept {
 }
 
 #if defined(__linux__)
-// size bytes mapped at a multiple of size; null when the system refuses. Every mapping or
-// unmapping holds up the page faults of all threads, so the first try is a mapping of the size
-// alone, which systems that align large mappings for large pages place aligned already.
-char* mapAligned(std::size_t size) noexcept {
+// length bytes mapped at a multiple of alignment; null when the system refuses. The first try
+// is a mapping of the length alone, which systems that align large mappings for large pages
+// place aligned already: one call, where cutting an aligned part out of a larger mapping takes
+// three.
+char* mapAligned(std::size_t length, std::size_t alignment) noexcept {
     const int protection = PROT_READ | PROT_WRITE;
     const int flags = MAP_PRIVATE | MAP_ANONYMOUS;
-    void* area = mmap(nullptr, size, protection, flags, -1, 0);
+    void* area = mmap(nullptr, length, protection, flags, -1, 0);
     if (area == MAP_FAILED)
         return nullptr;
-    if (reinterpret_cast<std::uintptr_t>(area) % size == 0)
+    if (reinterpret_cast<std::uintptr_t>(area) % alignment == 0)
         return static_cast<char*>(area);
-    munmap(area, size);
-    // Twice the size, then the unaligned ends cut off, leaves one aligned block.
-    area = mmap(nullptr, 2 * size, protection, flags, -1, 0);
+    munmap(area, length);
+    // alignment more, then the unaligned ends cut off, leaves one aligned area.
+    area = mmap(nullptr, length + alignment, protection, flags, -1, 0);
     if (area == MAP_FAILED)
         return nullptr;
     char* begin = static_cast<char*>(area);
     const auto address = reinterpret_cast<std::uintptr_t>(begin);
-    char* aligned = begin + ((size - address % size) % size);
+    char* aligned = begin + ((alignment - address % alignment) % alignment);
     if (aligned != begin)
         munmap(begin, static_cast<std::size_t>(aligned - begin));
-    char* end = begin + 2 * size;
-    if (aligned + size != end)
-        munmap(aligned + size, static_cast<std::size_t>(end - (aligned + size)));
+    char* end = begin + length + alignment;
+    if (aligned + length != end)
+        munmap(aligned + length, static_cast<std::size_t>(end - (aligned + length)));
     return aligned;
+}
+
+// A fresh mapped block of size bytes, aligned to its size. Each mapping call and each change
+// of a mapping's advice waits for the page faults of all threads and holds them up, so a thread
+// out of blocks maps a few at once and keeps the others in its cache: their pages cost nothing
+// until they are first written.
+constexpr std::size_t kFreshAtOnce = 8;
+char* mapFreshBlocks(std::size_t size) noexcept {
+    BlockCache* cache = blockCache(size);
+    std::size_t count = cache != nullptr ? std::min(kFreshAtOnce, cache->room() + 1) : 1;
+    char* area = mapAligned(count * size, size);
+    if (area == nullptr && count > 1) {
+        count = 1;
+        area = mapAligned(size, size);
+    }
+    if (area == nullptr)
+        return nullptr;
+#if defined(MADV_HUGEPAGE)
+    madvise(area, count * size, MADV_HUGEPAGE);  // a hint; refused, it costs nothing
+#endif
+    // The lowest first: the cache hands out the block kept last.
+    for (std::size_t i = count; i > 1; --i)
+        cache->keep(area + (i - 1) * size);
+    return area;
 }
 #endif
 
@@ -280,12 +308,9 @@ NodeArena::Block* NodeArena::newBlock(std::size_t size, bool& mapped) {
             mapped = true;
             return static_cast<Block*>(kept);
         }
-        if (char* aligned = mapAligned(size)) {
-#if defined(MADV_HUGEPAGE)
-            madvise(aligned, size, MADV_HUGEPAGE);  // a hint; refused, it costs nothing
-#endif
+        if (char* fresh = mapFreshBlocks(size)) {
             mapped = true;
-            return reinterpret_cast<Block*>(aligned);
+            return reinterpret_cast<Block*>(fresh);
         }
     }
 #endif
