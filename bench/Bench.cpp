@@ -4,12 +4,14 @@
 // the command line, all in one run. Prints medians and ratios, then the targets met or missed.
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -432,8 +434,12 @@ struct ThreadResult {
     double one = 0, all = 0;  // ms for one thread's work; for all threads' work at once
 };
 
+// Both sides alike: every thread, the lone one too, is a fresh one that does the work once
+// before the timed run, and the timed runs of all threads start together. Three runs of each
+// side in turn, the medians kept, as other work on the machine comes and goes.
 ThreadResult measureThreads(const std::string& text, const Options& options) {
     constexpr int kThreads = 8;
+    constexpr int kRuns = 3;
     const int rounds = std::max(2, options.repetitions);
     auto work = [&] {
         std::uintptr_t local = 0;
@@ -444,19 +450,41 @@ ThreadResult measureThreads(const std::string& text, const Options& options) {
         }
         return local;
     };
+    auto timed = [&](int count) {
+        std::mutex mutex;
+        std::condition_variable changed;
+        int ready = 0;
+        bool go = false;
+        std::vector<std::thread> threads;
+        for (int t = 0; t < count; ++t)
+            threads.emplace_back([&] {
+                work();  // warm-up
+                std::unique_lock<std::mutex> lock(mutex);
+                ++ready;
+                changed.notify_all();
+                changed.wait(lock, [&] { return go; });
+                lock.unlock();
+                work();
+            });
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [&] { return ready == count; });
+        const Clock::time_point start = Clock::now();
+        go = true;
+        lock.unlock();
+        changed.notify_all();
+        for (std::thread& thread : threads)
+            thread.join();
+        return millisecondsSince(start);
+    };
+    std::vector<double> one, all;
+    for (int run = 0; run < kRuns; ++run) {
+        one.push_back(timed(1));
+        all.push_back(timed(kThreads));
+    }
     ThreadResult r;
     r.threads = kThreads;
-    work();  // warm-up
-    Clock::time_point start = Clock::now();
-    work();
-    r.one = millisecondsSince(start);
-    start = Clock::now();
-    std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; ++t)
-        threads.emplace_back([&] { work(); });
-    for (std::thread& thread : threads)
-        thread.join();
-    r.all = millisecondsSince(start);
+    r.one = median(one);
+    r.all = median(all);
     return r;
 }
 

@@ -1,7 +1,9 @@
 // dom/NodeArena.cpp
 #include "dom/NodeArena.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <mutex>
 #include <new>
 
 #if defined(__linux__)
@@ -16,6 +18,38 @@ namespace {
 constexpr std::size_t kBlockHeader = 16;
 
 #if defined(__linux__)
+// Mapped blocks that no thread's cache holds: those of threads that have ended and those a full
+// cache could not keep. A thread whose cache is empty takes them before it maps fresh ones,
+// which the kernel would have to clear page by page; the lock is taken once per block.
+class SharedBlockPool {
+public:
+    static constexpr std::size_t kKept = 64;
+    void* take() noexcept {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_count != 0 ? m_blocks[--m_count] : nullptr;
+    }
+    bool keep(void* block) noexcept {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_count == kKept)
+            return false;
+        m_blocks[m_count++] = block;
+        return true;
+    }
+
+private:
+    std::mutex m_mutex;
+    void* m_blocks[kKept] = {};
+    std::size_t m_count = 0;
+};
+
+// Made once, without an allocation, and never destroyed, so that threads ending at any time
+// may use it.
+SharedBlockPool& sharedBlocks() noexcept {
+    alignas(SharedBlockPool) static unsigned char storage[sizeof(SharedBlockPool)];
+    static SharedBlockPool* const pool = new (storage) SharedBlockPool;
+    return *pool;
+}
+
 // Mapped blocks of destroyed arenas, kept for the next big tree of this thread: a kept block
 // is used again without a page fault. The kernel may take their pages back meanwhile.
 class BlockCache {
@@ -25,21 +59,25 @@ public:
     BlockCache(const BlockCache&) = delete;
     BlockCache& operator=(const BlockCache&) = delete;
     ~BlockCache() {
-        while (m_count != 0)
-            munmap(m_blocks[--m_count], m_blockSize);
+        // Left to the threads that go on; unmapping would also stall their page faults.
+        while (m_count != 0) {
+            void* block = m_blocks[--m_count];
+            if (!sharedBlocks().keep(block))
+                munmap(block, m_blockSize);
+        }
         t_gone = true;
     }
-    void* take() noexcept { return m_count != 0 ? m_blocks[--m_count] : nullptr; }
+    void* take() noexcept { return m_count != 0 ? m_blocks[--m_count] : sharedBlocks().take(); }
+    std::size_t room() const noexcept { return kKept - m_count; }
+    // The kernel has already been told that it may take the pages of block back, or they
+    // were never written.
     bool keep(void* block) noexcept {
         if (m_count == kKept)
-            return false;
-#if defined(MADV_FREE)
-        madvise(block, m_blockSize, MADV_FREE);
-#endif
+            return sharedBlocks().keep(block);
         m_blocks[m_count++] = block;
         return true;
     }
-    // Set once this thread's cache is destroyed: arenas that die later unmap their blocks.
+    // Set once this thread's cache is destroyed: arenas that die later go to the shared pool.
     static thread_local bool t_gone;
 
 private:
@@ -56,50 +94,116 @@ BlockCache* blockCache(std::size_t blockSize) noexcept {
     thread_local BlockCache cache(blockSize);
     return &cache;
 }
+
+void* takeMappedBlock(std::size_t blockSize) noexcept {
+    BlockCache* cache = blockCache(blockSize);
+    return cache != nullptr ? cache->take() : sharedBlocks().take();
+}
+
+// False when the block is to be unmapped.
+bool keepMappedBlock(void* block, std::size_t blockSize) noexcept {
+#if defined(MADV_FREE)
+    madvise(block, blockSize, MADV_FREE);
+#endif
+    BlockCache* cache = blockCache(blockSize);
+    return cache != nullptr ? cache->keep(block) : sharedBlocks().keep(block);
+}
 #endif
 
-// Heap blocks of the bigger sizes, one per size, kept for the next tree of this thread: the
-// allocator gives memory of such sizes back to the system when it is freed, and the next tree
-// would fault every page of it in again.
-class HeapBlockCache {
+// Heap blocks of the bigger sizes, four of each at most: a big tree has two blocks of each
+// size for its nodes and two for its text.
+class HeapBlockSet {
 public:
     static constexpr std::size_t kSmallestKept = 64 * 1024;
-    static constexpr std::size_t kSlots = 6;  // 64 KiB up to 2 MiB
+    static constexpr std::size_t kSizes = 6;  // 64 KiB up to 2 MiB
+    static constexpr std::size_t kPerSize = 4;
+    void* take(std::size_t size) noexcept {
+        Kept* kept = keptFor(size);
+        return kept != nullptr && kept->count != 0 ? kept->blocks[--kept->count] : nullptr;
+    }
+    bool keep(void* block, std::size_t size) noexcept {
+        Kept* kept = keptFor(size);
+        if (kept == nullptr || kept->count == kPerSize)
+            return false;
+        kept->blocks[kept->count++] = block;
+        return true;
+    }
+    // Empties the set into keep(block, size), or frees what keep refuses.
+    template <class Keep>
+    void drain(Keep keep) noexcept {
+        for (std::size_t index = 0; index < kSizes; ++index) {
+            Kept& kept = m_kept[index];
+            while (kept.count != 0) {
+                void* block = kept.blocks[--kept.count];
+                if (!keep(block, kSmallestKept << index))
+                    ::operator delete(block);
+            }
+        }
+    }
+
+private:
+    struct Kept {
+        void* blocks[kPerSize] = {};
+        std::size_t count = 0;
+    };
+    Kept* keptFor(std::size_t size) noexcept {
+        std::size_t index = 0;
+        for (std::size_t kept = kSmallestKept; kept < size; kept *= 2)
+            ++index;
+        return index < kSizes && (kSmallestKept << index) == size ? &m_kept[index] : nullptr;
+    }
+    Kept m_kept[kSizes] = {};
+};
+
+// The heap blocks of threads that have ended and those a full cache could not keep, as
+// SharedBlockPool for mapped ones; made once and never destroyed as well.
+class SharedHeapBlocks {
+public:
+    void* take(std::size_t size) noexcept {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_set.take(size);
+    }
+    bool keep(void* block, std::size_t size) noexcept {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_set.keep(block, size);
+    }
+
+private:
+    std::mutex m_mutex;
+    HeapBlockSet m_set;
+};
+
+SharedHeapBlocks& sharedHeapBlocks() noexcept {
+    alignas(SharedHeapBlocks) static unsigned char storage[sizeof(SharedHeapBlocks)];
+    static SharedHeapBlocks* const blocks = new (storage) SharedHeapBlocks;
+    return *blocks;
+}
+
+// Heap blocks of the bigger sizes, kept for the next tree of this thread: the allocator gives
+// memory of such sizes back to the system when it is freed, and the next tree would fault every
+// page of it in again.
+class HeapBlockCache {
+public:
     HeapBlockCache() = default;
     HeapBlockCache(const HeapBlockCache&) = delete;
     HeapBlockCache& operator=(const HeapBlockCache&) = delete;
     ~HeapBlockCache() {
-        for (void*& block : m_blocks) {
-            ::operator delete(block);
-            block = nullptr;
-        }
+        m_own.drain(
+            [](void* block, std::size_t size) { return sharedHeapBlocks().keep(block, size); });
         t_gone = true;
     }
     void* take(std::size_t size) noexcept {
-        void** slot = slotFor(size);
-        if (slot == nullptr)
-            return nullptr;
-        void* block = *slot;
-        *slot = nullptr;
-        return block;
+        void* block = m_own.take(size);
+        return block != nullptr ? block : sharedHeapBlocks().take(size);
     }
     bool keep(void* block, std::size_t size) noexcept {
-        void** slot = slotFor(size);
-        if (slot == nullptr || *slot != nullptr)
-            return false;
-        *slot = block;
-        return true;
+        return m_own.keep(block, size) || sharedHeapBlocks().keep(block, size);
     }
+    // Set once this thread's cache is destroyed: arenas that die later go to the shared blocks.
     static thread_local bool t_gone;
 
 private:
-    void** slotFor(std::size_t size) noexcept {
-        std::size_t index = 0;
-        for (std::size_t kept = kSmallestKept; kept < size; kept *= 2)
-            ++index;
-        return index < kSlots && (kSmallestKept << index) == size ? &m_blocks[index] : nullptr;
-    }
-    void* m_blocks[kSlots] = {};
+    HeapBlockSet m_own;
 };
 
 thread_local bool HeapBlockCache::t_gone = false;
@@ -110,6 +214,71 @@ HeapBlockCache* heapBlockCache() noexcept {
     thread_local HeapBlockCache cache;
     return &cache;
 }
+
+void* takeHeapBlock(std::size_t size) noexcept {
+    HeapBlockCache* cache = heapBlockCache();
+    return cache != nullptr ? cache->take(size) : sharedHeapBlocks().take(size);
+}
+
+// False when the block is to be freed.
+bool keepHeapBlock(void* block, std::size_t size) noexcept {
+    HeapBlockCache* cache = heapBlockCache();
+    return cache != nullptr ? cache->keep(block, size) : sharedHeapBlocks().keep(block, size);
+}
+
+#if defined(__linux__)
+// length bytes mapped at a multiple of alignment; null when the system refuses. The first try
+// is a mapping of the length alone, which systems that align large mappings for large pages
+// place aligned already: one call, where cutting an aligned part out of a larger mapping takes
+// three.
+char* mapAligned(std::size_t length, std::size_t alignment) noexcept {
+    const int protection = PROT_READ | PROT_WRITE;
+    const int flags = MAP_PRIVATE | MAP_ANONYMOUS;
+    void* area = mmap(nullptr, length, protection, flags, -1, 0);
+    if (area == MAP_FAILED)
+        return nullptr;
+    if (reinterpret_cast<std::uintptr_t>(area) % alignment == 0)
+        return static_cast<char*>(area);
+    munmap(area, length);
+    // alignment more, then the unaligned ends cut off, leaves one aligned area.
+    area = mmap(nullptr, length + alignment, protection, flags, -1, 0);
+    if (area == MAP_FAILED)
+        return nullptr;
+    char* begin = static_cast<char*>(area);
+    const auto address = reinterpret_cast<std::uintptr_t>(begin);
+    char* aligned = begin + ((alignment - address % alignment) % alignment);
+    if (aligned != begin)
+        munmap(begin, static_cast<std::size_t>(aligned - begin));
+    char* end = begin + length + alignment;
+    if (aligned + length != end)
+        munmap(aligned + length, static_cast<std::size_t>(end - (aligned + length)));
+    return aligned;
+}
+
+// A fresh mapped block of size bytes, aligned to its size. Each mapping call and each change
+// of a mapping's advice waits for the page faults of all threads and holds them up, so a thread
+// out of blocks maps a few at once and keeps the others in its cache: their pages cost nothing
+// until they are first written.
+constexpr std::size_t kFreshAtOnce = 8;
+char* mapFreshBlocks(std::size_t size) noexcept {
+    BlockCache* cache = blockCache(size);
+    std::size_t count = cache != nullptr ? std::min(kFreshAtOnce, cache->room() + 1) : 1;
+    char* area = mapAligned(count * size, size);
+    if (area == nullptr && count > 1) {
+        count = 1;
+        area = mapAligned(size, size);
+    }
+    if (area == nullptr)
+        return nullptr;
+#if defined(MADV_HUGEPAGE)
+    madvise(area, count * size, MADV_HUGEPAGE);  // a hint; refused, it costs nothing
+#endif
+    // The lowest first: the cache hands out the block kept last.
+    for (std::size_t i = count; i > 1; --i)
+        cache->keep(area + (i - 1) * size);
+    return area;
+}
+#endif
 
 }  // namespace
 
@@ -135,37 +304,19 @@ NodeArena::Block* NodeArena::newBlock(std::size_t size, bool& mapped) {
     mapped = false;
 #if defined(__linux__)
     if (size == kMappedBlock) {
-        if (BlockCache* cache = blockCache(kMappedBlock)) {
-            if (void* kept = cache->take()) {
-                mapped = true;
-                return static_cast<Block*>(kept);
-            }
-        }
-        // Twice the size, then the unaligned ends cut off, leaves one aligned block.
-        void* area =
-            mmap(nullptr, 2 * size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (area != MAP_FAILED) {
-            char* begin = static_cast<char*>(area);
-            const auto address = reinterpret_cast<std::uintptr_t>(begin);
-            char* aligned = begin + ((size - address % size) % size);
-            if (aligned != begin)
-                munmap(begin, static_cast<std::size_t>(aligned - begin));
-            char* end = begin + 2 * size;
-            if (aligned + size != end)
-                munmap(aligned + size, static_cast<std::size_t>(end - (aligned + size)));
-#if defined(MADV_HUGEPAGE)
-            madvise(aligned, size, MADV_HUGEPAGE);  // a hint; refused, it costs nothing
-#endif
+        if (void* kept = takeMappedBlock(kMappedBlock)) {
             mapped = true;
-            return reinterpret_cast<Block*>(aligned);
+            return static_cast<Block*>(kept);
+        }
+        if (char* fresh = mapFreshBlocks(size)) {
+            mapped = true;
+            return reinterpret_cast<Block*>(fresh);
         }
     }
 #endif
-    if (size >= HeapBlockCache::kSmallestKept) {
-        if (HeapBlockCache* cache = heapBlockCache()) {
-            if (void* kept = cache->take(size))
-                return static_cast<Block*>(kept);
-        }
+    if (size >= HeapBlockSet::kSmallestKept) {
+        if (void* kept = takeHeapBlock(size))
+            return static_cast<Block*>(kept);
     }
     return static_cast<Block*>(::operator new(size));
 }
@@ -231,17 +382,13 @@ NodeArena::~NodeArena() {
         m_blocks = block->previous;
 #if defined(__linux__)
         if (block->mapped) {
-            BlockCache* cache = blockCache(kMappedBlock);
-            if (cache == nullptr || !cache->keep(block))
+            if (!keepMappedBlock(block, kMappedBlock))
                 munmap(block, kMappedBlock);
             continue;
         }
 #endif
-        if (block->size >= HeapBlockCache::kSmallestKept) {
-            HeapBlockCache* cache = heapBlockCache();
-            if (cache != nullptr && cache->keep(block, block->size))
-                continue;
-        }
+        if (block->size >= HeapBlockSet::kSmallestKept && keepHeapBlock(block, block->size))
+            continue;
         ::operator delete(block);
     }
 }

@@ -151,6 +151,67 @@ TEST(Threads, EightThreadsWithDocumentsOfTheirOwn) {
         EXPECT_GT(rounds[i], 0) << "thread " << i;
 }
 
+// Big documents take their memory in large blocks that outlive a released document and the
+// thread that loaded it, so that other threads use them again: a document loaded into reused
+// blocks reads as one loaded into fresh ones, wherever it was loaded and released.
+TEST(Threads, BigDocumentsLoadedAndReleasedAcrossThreads) {
+    std::string xml = "<r>";
+    for (int i = 0; i < 60000; ++i)
+        xml += "<e n='" + std::to_string(i) + "'>text " + std::to_string(i % 97) + "</e>";
+    xml += "</r>";
+    auto load = [&xml] {
+        void* document = CreateDocument2(xml.c_str(), 32);
+        EXPECT_NE(document, nullptr);
+        return document;
+    };
+    auto written = [](void* document) {
+        void* writer = CreateDOMWriter();
+        const std::string text = str(writeNode(writer, document));
+        DestroyDOMWriter(writer);
+        return text;
+    };
+    void* first = load();
+    ASSERT_NE(first, nullptr);
+    const std::string expected = written(first);
+    ASSERT_NE(expected.find("<e n=\"59999\">text 53</e>"), std::string::npos);
+
+    constexpr int kLoaders = 4;
+    for (int round = 0; round < 3; ++round) {
+        // Kept past the end of the threads that loaded them, released here or by other threads.
+        std::vector<void*> kept(kLoaders, nullptr);
+        std::vector<std::thread> threads;
+        for (int i = 0; i < kLoaders; ++i)
+            threads.emplace_back([&, i] {
+                void* own = load();
+                if (own == nullptr)
+                    return;
+                EXPECT_EQ(written(own), expected) << "round " << round << ", thread " << i;
+                EXPECT_EQ(release(own), 1);
+                kept[i] = load();
+            });
+        for (std::thread& t : threads)
+            t.join();
+        threads.clear();
+        for (int i = 0; i < kLoaders; ++i) {
+            ASSERT_NE(kept[i], nullptr);
+            if (i % 2 == 0) {
+                EXPECT_EQ(written(kept[i]), expected);
+                EXPECT_EQ(release(kept[i]), 1);
+            } else {
+                threads.emplace_back([&, i] { EXPECT_EQ(release(kept[i]), 1); });
+            }
+        }
+        for (std::thread& t : threads)
+            t.join();
+    }
+    EXPECT_EQ(written(first), expected);
+    EXPECT_EQ(release(first), 1);
+    void* again = load();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(written(again), expected);
+    EXPECT_EQ(release(again), 1);
+}
+
 // Within one thread a result string is still overwritten by the next call of its export.
 TEST(Threads, ResultStringsKeepTheirOneThreadBehaviour) {
     void* document = CreateDocument2("<p:a xmlns:p='u' xmlns:q='v'><q:b/></p:a>", 16);
