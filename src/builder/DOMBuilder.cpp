@@ -191,6 +191,7 @@ Document* DOMBuilder::build(int namePoolSize, Parse&& runReader) {
             builder->m_parent = nullptr;
             builder->m_pending = PendingText::None;
             builder->m_text.clear();
+            builder->m_lastKept.reset();
         }
     } forget{this};
     m_document->suspendEvents();
@@ -198,6 +199,8 @@ Document* DOMBuilder::build(int namePoolSize, Parse&& runReader) {
     flushText();
     m_document->resumeEvents();
     m_document->drainReleasePool();
+    // A builder kept for later documents holds nothing of this one.
+    m_lastKept.reset();
     forget.builder = nullptr;
     return document.take();
 }

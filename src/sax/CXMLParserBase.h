@@ -33,7 +33,8 @@ public:
     CXMLParserBase& operator=(const CXMLParserBase&) = delete;
     virtual ~CXMLParserBase();
 
-    // Creates a fresh expat parser, then parses the whole stream. The entity policy is read
+    // Sets up an expat parser as if fresh (this thread's kept one when it was made with the same
+    // settings), then parses the whole stream. The entity policy is read
     // from the environment at the start of each (an unknown value fails the parse).
     virtual void parseByteStream(std::istream& stream);
     virtual void parseCharacterStream(std::istream& stream);
@@ -54,6 +55,8 @@ public:
     virtual void setExpandInternalEntities(bool expand);
     // Stored only: parameter entities and the external subset are never read, whatever the mode.
     virtual void setParamEntityParsing(int mode);
+    // The expat parser of the next parse, set up as a fresh one; the previous one goes to this
+    // thread's cache.
     virtual void createParser();
     // A leading backslash or '/' (and on Windows a drive letter) makes an identifier absolute.
     virtual bool isAbsoluteSystemId(const std::string& systemId);
@@ -98,6 +101,16 @@ public:
                                             int length);
     // Throws the library exception for an expat error code.
     virtual void onError(int code);
+
+    // Input of a document after which neither its expat parser nor the parser object is kept
+    // for the next document: what a parse grows stays with what is kept.
+    static constexpr XML_Index kLargestKeptInput = 64 * 1024;
+    // The bytes the latest document has fed expat so far.
+    XML_Index documentInput() const noexcept { return m_documentInput; }
+    // Whether the parser was made for this encoding (null: the one expat detects).
+    bool madeForEncoding(const char* encoding) const {
+        return encoding == nullptr ? m_noEncoding : !m_noEncoding && m_encoding == encoding;
+    }
 
     XML_Parser getParser() const { return m_parser; }
     // The stored base itself, valid until the base changes.
@@ -145,14 +158,21 @@ protected:
 private:
     template <typename Hook>
     int dispatchInt(Hook&& hook) noexcept;
-    void parseLoop(XML_Parser parser, std::istream& stream, char* buffer);
+    void parseLoop(XML_Parser parser, std::istream& stream);
+    // Hands the document's expat parser to this thread's cache, or frees it.
+    void releaseParser() noexcept;
     void parseDocument(std::istream& stream);
     void rethrowPending();
 
     friend struct ExpatCallbacks;
 
     XML_Parser m_parser = nullptr;
-    std::unique_ptr<char[]> m_buffer;
+    // What m_parser was made with, and the bytes its document has fed it so far.
+    bool m_parserNoEncoding = true;
+    std::string m_parserEncoding;
+    bool m_parserNamespaces = false;
+    char m_parserSeparator = '\0';
+    XML_Index m_documentInput = 0;
     bool m_noEncoding;
     std::string m_encoding;
     char m_namespaceSeparator = '\0';
