@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 #include "dom/Attr.h"
@@ -129,9 +130,11 @@ void DOMBuilder::unparsedEntityDecl(const std::string&, const std::string*, cons
                                     const std::string&) {}
 
 void DOMBuilder::setFeature(const std::string& name, bool value) {
-    if (const char* feature = readerFeature(name))
+    if (const char* feature = readerFeature(name)) {
         m_reader.setFeature(feature, value);
-    else if (name == kWhiteSpaceInElementContent)
+        // Taken from the reader here rather than at every load.
+        m_namespacesFeature = m_reader.getFeature(SAXIdentifiers::kNamespaces);
+    } else if (name == kWhiteSpaceInElementContent)
         m_whiteSpaceInElementContent = value;
     else
         refuseFeature(name);
@@ -177,9 +180,18 @@ Document* DOMBuilder::build(int namePoolSize, Parse&& runReader) {
     m_declarationCount = 0;
     m_lastKept.reset();
     // The entries of an earlier document are gone with it.
-    m_names.assign(kNameSlots, CachedName());
-    m_keyedNames.assign(kKeySlots, KeyedName());
-    m_namespaces = getFeature(kNamespaces);
+    if (m_names.size() == kNameSlots && m_keyedNames.size() == kKeySlots) {
+        // Pointers and numbers only, all zero in an empty slot: clearing the bytes costs a small
+        // document less than assigning slot by slot.
+        static_assert(std::is_trivially_copyable_v<CachedName> &&
+                      std::is_trivially_copyable_v<KeyedName>);
+        std::memset(static_cast<void*>(m_names.data()), 0, kNameSlots * sizeof(CachedName));
+        std::memset(static_cast<void*>(m_keyedNames.data()), 0, kKeySlots * sizeof(KeyedName));
+    } else {
+        m_names.assign(kNameSlots, CachedName());
+        m_keyedNames.assign(kKeySlots, KeyedName());
+    }
+    m_namespaces = m_namespacesFeature;
     // On a failed parse the half-built tree goes with the document, so nothing may point into
     // it afterwards.
     struct Forget {

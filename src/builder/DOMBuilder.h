@@ -117,7 +117,8 @@ private:
     Document* m_document = nullptr;
     ContainerNode* m_parent = nullptr;
     bool m_inCDATA = false;
-    bool m_namespaces = true;
+    bool m_namespaces = true;         // of the load running now
+    bool m_namespacesFeature = true;  // the reader's namespaces feature
     bool m_whiteSpaceInElementContent = true;
     PendingText m_pending = PendingText::None;
     std::string m_text;

@@ -13,11 +13,10 @@ using namespace Tessel::XML::exports;
 
 namespace {
 
-// The builder of this thread's loads from text, kept between them: making a builder and its
-// reader costs a small document a good part of its load. A load sets up all the builder's
-// state afresh, so the builder is kept after a failed load too, which then frees nothing that
-// was there before it. A load started while the builder is in use, or once the thread's copy is
-// gone, has a builder of its own; a builder grown on a big document is not kept.
+// The builder and text stream of this thread's loads from text, kept between them: making a
+// builder with its reader, and a stream, costs a small document a good part of its load. A load
+// sets up all of their state afresh, so they are kept after a failed load too, which then frees
+// nothing that was there before it. A builder grown on a big document is not kept.
 class KeptBuilder {
 public:
     KeptBuilder() = default;
@@ -25,40 +24,38 @@ public:
     KeptBuilder& operator=(const KeptBuilder&) = delete;
     ~KeptBuilder() { t_gone = true; }
 
-    static KeptBuilder* get() noexcept {
+    // Null while the thread's builder is in use (a load started from inside a load) or once
+    // it is gone: the load then has a builder of its own.
+    static KeptBuilder* available() noexcept {
         if (t_gone)
             return nullptr;
         thread_local KeptBuilder kept;
-        return &kept;
+        return kept.m_inUse ? nullptr : &kept;
     }
 
-    // load(builder) with the kept builder when it is free, with a fresh one otherwise;
-    // small() says afterwards whether the input was small enough to keep the builder.
-    template <typename Load, typename Small>
-    static Document* run(Load&& load, Small&& small) {
-        KeptBuilder* kept = get();
-        if (kept == nullptr || kept->m_inUse) {
-            DOMBuilder builder;
-            return load(builder);
-        }
-        if (!kept->m_builder)
-            kept->m_builder = std::make_unique<DOMBuilder>();
+    Document* load(const char* text, int namePoolSize) {
+        if (!m_builder)
+            m_builder = std::make_unique<DOMBuilder>();
+        m_stream.restart(text);
+        CInputSource source(&m_stream);
         struct InUse {
-            KeptBuilder* kept;
-            Small& small;
+            KeptBuilder& kept;
+            const char* text;
             ~InUse() {
-                kept->m_inUse = false;
-                if (!small())
-                    kept->m_builder.reset();
+                kept.m_inUse = false;
+                if (kept.m_stream.bytesRead(text) >
+                    static_cast<std::size_t>(CXMLParserBase::kLargestKeptInput))
+                    kept.m_builder.reset();
             }
-        } inUse{kept, small};
-        kept->m_inUse = true;
-        return load(*kept->m_builder);
+        } inUse{*this, text};
+        m_inUse = true;
+        return m_builder->parse(source, namePoolSize);
     }
 
 private:
     static thread_local bool t_gone;
     std::unique_ptr<DOMBuilder> m_builder;
+    TextStream m_stream{""};
     bool m_inUse = false;
 };
 
@@ -79,13 +76,11 @@ TESSEL_API void* TESSEL_CALL CreateDocument2(const char* xmlText, int32_t namePo
         if (xmlText == nullptr)
             return static_cast<void*>(nullptr);
         // Read in place: no host code runs during the load, so the text cannot change.
+        if (KeptBuilder* kept = KeptBuilder::available())
+            return handleOf(kept->load(xmlText, namePoolSize));
         TextStream stream(xmlText);
         CInputSource source(&stream);
-        return handleOf(KeptBuilder::run(
-            [&](DOMBuilder& builder) { return builder.parse(source, namePoolSize); },
-            [&] {
-                return stream.bytesRead(xmlText) <=
-                       static_cast<std::size_t>(CXMLParserBase::kLargestKeptInput);
-            }));
+        DOMBuilder builder;
+        return handleOf(builder.parse(source, namePoolSize));
     });
 }
