@@ -162,6 +162,10 @@ Document* DOMBuilder::parse(CInputSource& source, int namePoolSize) {
     return build(namePoolSize, [&] { m_reader.parse(source); });
 }
 
+Document* DOMBuilder::parseText(const char* text, int namePoolSize) {
+    return build(namePoolSize, [&] { m_reader.parseText(text); });
+}
+
 template <typename Parse>
 Document* DOMBuilder::build(int namePoolSize, Parse&& runReader) {
     // A pool without a slot could hold no name at all.

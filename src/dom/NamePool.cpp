@@ -94,8 +94,8 @@ const NameEntry* NamePool::intern(const std::string& namespaceURI, const std::st
     for (std::uint32_t probes = 0; probes < m_capacity; ++probes) {
         const NameEntry* slot = find(i);
         if (slot == nullptr)
-            return place(i, std::make_unique<NameEntry>(
-                                NameEntry{qualifiedName, namespaceURI, localName, true}));
+            return place(i, std::unique_ptr<NameEntry>(
+                                new NameEntry{qualifiedName, namespaceURI, localName, true}));
         if (slot->namespaceURI == namespaceURI && slot->localName == localName &&
             slot->qualifiedName == qualifiedName)
             return slot;

@@ -1,11 +1,10 @@
 // export/LoadingExports.cpp: documents built from a file or from XML text.
+#include <cstring>
 #include <memory>
 
 #include "builder/DOMBuilder.h"
 #include "dom/Document.h"
 #include "export/ExportGuard.h"
-#include "export/MemoryStream.h"
-#include "sax/CInputSource.h"
 #include "sax/CXMLParserBase.h"
 
 using namespace Tessel::XML;
@@ -13,10 +12,10 @@ using namespace Tessel::XML::exports;
 
 namespace {
 
-// The builder and text stream of this thread's loads from text, kept between them: making a
-// builder with its reader, and a stream, costs a small document a good part of its load. A load
-// sets up all of their state afresh, so they are kept after a failed load too, which then frees
-// nothing that was there before it. A builder grown on a big document is not kept.
+// The builder of this thread's loads from text, kept between them: making a builder with its
+// reader costs a small document a good part of its load. A load sets up all of its state
+// afresh, so it is kept after a failed load too, which then frees nothing that was there
+// before it. A builder grown on a big document is not kept.
 class KeptBuilder {
 public:
     KeptBuilder() = default;
@@ -36,26 +35,24 @@ public:
     Document* load(const char* text, int namePoolSize) {
         if (!m_builder)
             m_builder = std::make_unique<DOMBuilder>();
-        m_stream.restart(text);
-        CInputSource source(&m_stream);
         struct InUse {
             KeptBuilder& kept;
             const char* text;
             ~InUse() {
                 kept.m_inUse = false;
-                if (kept.m_stream.bytesRead(text) >
-                    static_cast<std::size_t>(CXMLParserBase::kLargestKeptInput))
+                constexpr auto kLargest =
+                    static_cast<std::size_t>(CXMLParserBase::kLargestKeptInput);
+                if (strnlen(text, kLargest + 1) > kLargest)
                     kept.m_builder.reset();
             }
         } inUse{*this, text};
         m_inUse = true;
-        return m_builder->parse(source, namePoolSize);
+        return m_builder->parseText(text, namePoolSize);
     }
 
 private:
     static thread_local bool t_gone;
     std::unique_ptr<DOMBuilder> m_builder;
-    TextStream m_stream{""};
     bool m_inUse = false;
 };
 
@@ -78,9 +75,7 @@ TESSEL_API void* TESSEL_CALL CreateDocument2(const char* xmlText, int32_t namePo
         // Read in place: no host code runs during the load, so the text cannot change.
         if (KeptBuilder* kept = KeptBuilder::available())
             return handleOf(kept->load(xmlText, namePoolSize));
-        TextStream stream(xmlText);
-        CInputSource source(&stream);
         DOMBuilder builder;
-        return handleOf(builder.parse(source, namePoolSize));
+        return handleOf(builder.parseText(xmlText, namePoolSize));
     });
 }

@@ -27,23 +27,11 @@ public:
     explicit TextStream(const char* text) : std::istream(nullptr), m_buffer(text) {
         rdbuf(&m_buffer);
     }
-    // The bytes of text handed out so far.
-    std::size_t bytesRead(const char* text) const { return m_buffer.position() - text; }
-    // Reads text from its start, as a new stream over it would.
-    void restart(const char* text) {
-        m_buffer.restart(text);
-        clear();
-    }
 
 private:
     class Buffer : public MemoryStreamBuf {
     public:
         explicit Buffer(const char* text) : m_rest(text) {}
-        const char* position() const { return gptr() < egptr() ? gptr() : m_rest; }
-        void restart(const char* text) {
-            setg(nullptr, nullptr, nullptr);
-            m_rest = text;
-        }
 
         std::size_t take(const char*& data, std::size_t max) override {
             // What an earlier read left in the get area comes first; the text is one piece, so

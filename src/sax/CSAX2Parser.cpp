@@ -138,6 +138,12 @@ void CSAX2Parser::parse(CInputSource& source) {
                                  CXMLException(XML_ERR_BAD_INPUT_SOURCE));
 }
 
+void CSAX2Parser::parseText(const char* text) {
+    ParserReturn parser{*this, makeParser(nullptr)};
+    parser.parser->setBase(std::string());
+    parser.parser->parseText(text);
+}
+
 CSAX2Parser::ParserReturn::~ParserReturn() {
     // Also after a failed parse: the next parse sets up everything a parse depends on afresh,
     // and a failure frees nothing that was there before it. A parse started from a handler

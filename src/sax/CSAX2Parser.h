@@ -45,6 +45,9 @@ public:
     void parse(const std::string& systemId) override;
     // Throws CSAXParseException "no input stream" (code 0x441C) for a source without streams.
     void parse(CInputSource& source) override;
+    // As parse of a source with only a byte stream over text, which stays in place until the
+    // call returns; no stream is made.
+    void parseText(const char* text);
 
     // Typed forms of the handler properties, same effect as setProperty.
     void setLexicalHandler(CLexicalHandler* handler) { m_lexicalHandler = handler; }

@@ -1,6 +1,7 @@
 // sax/CXMLParserBase.cpp
 #include "sax/CXMLParserBase.h"
 
+#include <cstring>
 #include <memory>
 
 #include "sax/CEntityResolverImp.h"
@@ -228,6 +229,23 @@ void CXMLParserBase::parseByteStream(std::istream& stream) { parseDocument(strea
 void CXMLParserBase::parseCharacterStream(std::istream& stream) { parseDocument(stream); }
 
 void CXMLParserBase::parseDocument(std::istream& stream) {
+    runDocument([&] { parseLoop(m_parser, stream); });
+}
+
+void CXMLParserBase::parseText(const char* text) {
+    // In the chunks a stream over the text would give.
+    runDocument([&] {
+        feedChunks(m_parser, [&text](const char*& data) {
+            const std::size_t length = strnlen(text, kChunkSize);
+            data = text;
+            text += length;
+            return length;
+        });
+    });
+}
+
+template <typename Parse>
+void CXMLParserBase::runDocument(Parse&& parse) {
     createParser();
     // The entity files kept for this document go with its parse.
     struct Release {
@@ -235,7 +253,7 @@ void CXMLParserBase::parseDocument(std::istream& stream) {
         ~Release() { load.reset(); }
     } release{m_entityLoad};
     EntityLoad::Scope entities(*m_entityLoad);
-    parseLoop(m_parser, stream);
+    parse();
 }
 
 void CXMLParserBase::rethrowPending() {
@@ -246,7 +264,8 @@ void CXMLParserBase::rethrowPending() {
     }
 }
 
-void CXMLParserBase::parseLoop(XML_Parser parser, std::istream& stream) {
+template <typename Next>
+void CXMLParserBase::feedChunks(XML_Parser parser, Next&& next) {
     // The callbacks stop whichever parser runs now; an entity parse runs inside a document
     // parse, so the outer one is put back afterwards, also on the way out by an exception.
     struct ActiveParser {
@@ -283,30 +302,31 @@ void CXMLParserBase::parseLoop(XML_Parser parser, std::istream& stream) {
         }
     };
 
+    const char* data = nullptr;
+    std::size_t length;
+    while ((length = next(data)) != 0)
+        feed(data, static_cast<int>(length), 0);
+    static const char kNone = '\0';
+    feed(&kNone, 0, 1);
+}
+
+void CXMLParserBase::parseLoop(XML_Parser parser, std::istream& stream) {
     // Bytes already in memory are parsed where they lie, in the chunks reading would give.
     if (auto* memory = dynamic_cast<MemoryStreamBuf*>(stream.rdbuf())) {
-        const char* data = nullptr;
-        std::size_t length;
-        while ((length = memory->take(data, kChunkSize)) != 0)
-            feed(data, static_cast<int>(length), 0);
-        static const char kNone = '\0';
-        feed(&kNone, 0, 1);
+        feedChunks(parser, [memory](const char*& data) { return memory->take(data, kChunkSize); });
         return;
     }
-
     // Each parse, an entity's inside the document's too, reads into a buffer of its own.
-    std::unique_ptr<char[]> chunk(new char[kChunkSize]);
-    char* buffer = chunk.get();
-    stream.read(buffer, kChunkSize);
-    int n = static_cast<int>(stream.gcount());
-    while (n > 0) {
-        feed(buffer, n, 0);
-        if (!stream.good())
-            break;
-        stream.read(buffer, kChunkSize);
-        n = static_cast<int>(stream.gcount());
-    }
-    feed(buffer, 0, 1);
+    std::unique_ptr<char[]> buffer(new char[kChunkSize]);
+    bool ended = false;
+    feedChunks(parser, [&](const char*& data) -> std::size_t {
+        if (ended)
+            return 0;
+        stream.read(buffer.get(), kChunkSize);
+        ended = !stream.good();
+        data = buffer.get();
+        return static_cast<std::size_t>(stream.gcount());
+    });
 }
 
 void CXMLParserBase::setBase(const std::string& base) {
@@ -359,7 +379,7 @@ void CXMLParserBase::createParser() {
     m_parserNamespaces = m_namespaces;
     m_parserSeparator = m_namespaceSeparator;
     m_documentInput = 0;
-    ParserCache* cache = parserCache();
+    ParserCache* cache = repeatsErrors() ? nullptr : parserCache();
     m_parser = cache != nullptr ? cache->take(encoding, m_namespaces, m_namespaceSeparator)
                                 : nullptr;
     if (m_parser == nullptr)

@@ -38,6 +38,9 @@ public:
     // from the environment at the start of each (an unknown value fails the parse).
     virtual void parseByteStream(std::istream& stream);
     virtual void parseCharacterStream(std::istream& stream);
+    // The same for a NUL-terminated text that stays in place until the call returns: no
+    // stream is made, so a host that uses none never sets up the stream library's locales.
+    void parseText(const char* text);
     // Applied to a live expat parser at once, and to every parser created later.
     virtual void setBase(const std::string& base);
     virtual std::string getBase();
@@ -121,6 +124,10 @@ public:
     static CXMLException exceptionForExpatError(int code);
 
 protected:
+    // True when an error does not end the parse, so that later chunks repeat it. expat works out
+    // the position of a repeat from what its input buffer held before, which a kept parser's
+    // earlier documents have changed: such parses make a fresh expat parser, as they always did.
+    virtual bool repeatsErrors() const { return false; }
     // The entity part of the base onExternalEntityRef, shared with the derived parsers: parses
     // the stream through a fresh entity parser and frees it again. A library exception from
     // inside comes out as a plain CXMLException with the same code and detail.
@@ -159,6 +166,11 @@ private:
     template <typename Hook>
     int dispatchInt(Hook&& hook) noexcept;
     void parseLoop(XML_Parser parser, std::istream& stream);
+    // Feeds expat the chunks next(data) hands out until it returns 0, then the end.
+    template <typename Next>
+    void feedChunks(XML_Parser parser, Next&& next);
+    template <typename Parse>
+    void runDocument(Parse&& parse);
     // Hands the document's expat parser to this thread's cache, or frees it.
     void releaseParser() noexcept;
     void parseDocument(std::istream& stream);

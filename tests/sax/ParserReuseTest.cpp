@@ -2,6 +2,7 @@
 // parse after any earlier one, failed or not, in any mode, must see exactly what a parse on a
 // thread that never parsed sees; and a parse started from a handler must not take the parser
 // that is calling it.
+#include <istream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "sax/CInputSource.h"
 #include "sax/CSAX2Parser.h"
+#include "sax/MemoryStreamBuf.h"
 #include "sax/SAXIdentifiers.h"
 #include "support/SaxRecorder.h"
 
@@ -22,16 +24,18 @@ namespace ids = SAXIdentifiers;
 
 enum class Mode { Plain, Namespaces, Prefixes };
 
-void configure(CSAX2Parser& reader, SaxRecorder& rec, Mode mode) {
+// Without an error handler the first error ends the parse; with one, every chunk repeats it.
+void configure(CSAX2Parser& reader, SaxRecorder& rec, Mode mode, bool errorHandler = true) {
     reader.setFeature(ids::kNamespaces, mode != Mode::Plain);
     reader.setFeature(ids::kNamespacePrefixes, mode == Mode::Prefixes);
     reader.setContentHandler(&rec);
     reader.setDTDHandler(&rec);
-    reader.setErrorHandler(&rec);
+    reader.setErrorHandler(errorHandler ? &rec : nullptr);
     reader.setProperty(ids::kLexicalHandler, static_cast<CLexicalHandler*>(&rec));
 }
 
-// The log of one parse; an exception that ends it is logged as "thrown".
+// The log of one parse; an exception that ends it is logged as "thrown", with its code and
+// position when it is a parse exception.
 std::string parseWith(CSAX2Parser& reader, SaxRecorder& rec, const std::string& xml,
                       const char* encoding = nullptr) {
     rec.log.clear();
@@ -41,6 +45,8 @@ std::string parseWith(CSAX2Parser& reader, SaxRecorder& rec, const std::string& 
         source.setEncoding(encoding);
     try {
         reader.parse(source);
+    } catch (const CSAXParseException& e) {
+        rec.log.push_back("thrown(" + SaxRecorder::describe(e) + ")");
     } catch (const std::exception&) {
         rec.log.push_back("thrown");
     }
@@ -48,12 +54,13 @@ std::string parseWith(CSAX2Parser& reader, SaxRecorder& rec, const std::string& 
 }
 
 // What a reader sees on a thread that has never parsed anything.
-std::string parsedFresh(Mode mode, const std::string& xml, const char* encoding = nullptr) {
+std::string parsedFresh(Mode mode, const std::string& xml, const char* encoding = nullptr,
+                        bool errorHandler = true) {
     std::string log;
     std::thread([&] {
         CSAX2Parser reader;
         SaxRecorder rec;
-        configure(reader, rec, mode);
+        configure(reader, rec, mode, errorHandler);
         log = parseWith(reader, rec, xml, encoding);
     }).join();
     return log;
@@ -62,10 +69,10 @@ std::string parsedFresh(Mode mode, const std::string& xml, const char* encoding 
 struct ReuseCase {
     const char* label;
     Mode firstMode;
-    const char* first;
+    std::string first;
     const char* throwOn;  // the first parse's handler throws from this event, when not empty
     Mode secondMode;
-    const char* second;
+    std::string second;
     const char* secondEncoding = nullptr;
 };
 
@@ -96,6 +103,12 @@ const ReuseCase kReuseCases[] = {
     {"NamespacesOffAfterOn", Mode::Prefixes, "<p:a xmlns:p='u'/>", "", Mode::Plain,
      "<p:a xmlns:p='u'/>"},
     {"NamespacesOnAfterOff", Mode::Plain, "<p:a/>", "", Mode::Prefixes, "<p:a/>"},
+    {"ErrorRepeatedOverChunksAfterALongDocument", Mode::Prefixes,
+     "<a>\n<b>" + std::string(12000, 'x') + "</b></a>", "", Mode::Prefixes,
+     "<a>\n <b></c>" + std::string(10000, ' ') + "</a>"},
+    {"ErrorRepeatedOverChunksAfterTheSame", Mode::Prefixes,
+     "<a>\n <b></c>" + std::string(10000, ' ') + "</a>", "", Mode::Prefixes,
+     "<a>\n <b></c>" + std::string(10000, ' ') + "</a>"},
     {"NamesOfTheFirstDoNotLinger", Mode::Prefixes,
      "<r xmlns:p='u'><p:item p:key='1'>x</p:item><p:item p:key='2'/></r>", "", Mode::Prefixes,
      "<r xmlns:p='v'><p:item p:key='3'/><item key='4'/></r>"},
@@ -105,35 +118,42 @@ void PrintTo(const ReuseCase& c, std::ostream* os) { *os << c.label; }
 
 class ParserReuse : public ::testing::TestWithParam<ReuseCase> {};
 
-// The same reader parses twice, the features changed between the parses when the modes differ.
+// The same reader parses twice, the features changed between the parses when the modes differ;
+// with an error handler and without, where the first error ends the parse.
 TEST_P(ParserReuse, SameReaderParsesAsIfFresh) {
     const ReuseCase& c = GetParam();
-    CSAX2Parser reader;
-    SaxRecorder rec;
-    configure(reader, rec, c.firstMode);
-    rec.throwOn = c.throwOn;
-    parseWith(reader, rec, c.first);
-    rec.throwOn.clear();
-    configure(reader, rec, c.secondMode);
-    EXPECT_EQ(parseWith(reader, rec, c.second, c.secondEncoding),
-              parsedFresh(c.secondMode, c.second, c.secondEncoding));
+    for (const bool errorHandler : {true, false}) {
+        SCOPED_TRACE(errorHandler ? "with an error handler" : "without an error handler");
+        CSAX2Parser reader;
+        SaxRecorder rec;
+        configure(reader, rec, c.firstMode, errorHandler);
+        rec.throwOn = c.throwOn;
+        parseWith(reader, rec, c.first);
+        rec.throwOn.clear();
+        configure(reader, rec, c.secondMode, errorHandler);
+        EXPECT_EQ(parseWith(reader, rec, c.second, c.secondEncoding),
+                  parsedFresh(c.secondMode, c.second, c.secondEncoding, errorHandler));
+    }
 }
 
 // Another reader on the same thread gets the expat parser the first one gave back.
 TEST_P(ParserReuse, NextReaderOnTheThreadParsesAsIfFresh) {
     const ReuseCase& c = GetParam();
-    {
+    for (const bool errorHandler : {true, false}) {
+        SCOPED_TRACE(errorHandler ? "with an error handler" : "without an error handler");
+        {
+            CSAX2Parser reader;
+            SaxRecorder rec;
+            configure(reader, rec, c.firstMode, errorHandler);
+            rec.throwOn = c.throwOn;
+            parseWith(reader, rec, c.first);
+        }
         CSAX2Parser reader;
         SaxRecorder rec;
-        configure(reader, rec, c.firstMode);
-        rec.throwOn = c.throwOn;
-        parseWith(reader, rec, c.first);
+        configure(reader, rec, c.secondMode, errorHandler);
+        EXPECT_EQ(parseWith(reader, rec, c.second, c.secondEncoding),
+                  parsedFresh(c.secondMode, c.second, c.secondEncoding, errorHandler));
     }
-    CSAX2Parser reader;
-    SaxRecorder rec;
-    configure(reader, rec, c.secondMode);
-    EXPECT_EQ(parseWith(reader, rec, c.second, c.secondEncoding),
-              parsedFresh(c.secondMode, c.second, c.secondEncoding));
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, ParserReuse, ::testing::ValuesIn(kReuseCases),
@@ -189,6 +209,50 @@ TEST(ParserReuse, ReaderThatOutlivesItsThreadsCacheFreesItsParser) {
         log = parseWith(reader, rec, "<a><b/></a>");
     }).join();
     EXPECT_EQ(log, parsedFresh(Mode::Prefixes, "<a><b/></a>"));
+}
+
+// The log of a parse of text read in place through a stream.
+std::string parseInPlace(CSAX2Parser& reader, SaxRecorder& rec, const std::string& text) {
+    rec.log.clear();
+    SpanStreamBuf bytes(text.data(), text.size());
+    std::istream in(&bytes);
+    CInputSource source(&in);
+    try {
+        reader.parse(source);
+    } catch (const std::exception&) {
+        rec.log.push_back("thrown");
+    }
+    return rec.joined();
+}
+
+// parseText reads the text as a stream over it, in place, is read: the same events, and an
+// error repeated as often and where, for every chunk.
+TEST(ParserReuse, TextParsesAsAStreamOverIt) {
+    const std::string filler(5000, ' ');
+    const std::string texts[] = {
+        "<a xmlns:p='u' p:k='1'>t<!--c--><?p d?><![CDATA[x]]></a>",
+        "<a>\n <b></c>" + filler + filler + "</a>",
+        "<a>" + filler + "&undefined;</a>",
+        "<?xml version='1.0' encoding='ISO-8859-1'?><a>\xe9" + filler + "</a>",
+        "",
+        "<a/><b/>",
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text.substr(0, 40));
+        for (const Mode mode : {Mode::Plain, Mode::Namespaces, Mode::Prefixes}) {
+            CSAX2Parser reader;
+            SaxRecorder rec;
+            configure(reader, rec, mode);
+            const std::string streamed = parseInPlace(reader, rec, text);
+            rec.log.clear();
+            try {
+                reader.parseText(text.c_str());
+            } catch (const std::exception&) {
+                rec.log.push_back("thrown");
+            }
+            EXPECT_EQ(rec.joined(), streamed);
+        }
+    }
 }
 
 }  // namespace
