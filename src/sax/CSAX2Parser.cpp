@@ -77,7 +77,7 @@ void* CSAX2Parser::getProperty(const std::string& name) {
 
 std::unique_ptr<CSAX2ParserBase> CSAX2Parser::makeParser(const char* encoding) {
     std::unique_ptr<CSAX2ParserBase> parser;
-    const std::type_info& kind = !m_namespaces         ? typeid(CSAX2ParserBase)
+    const std::type_info& kind = !m_namespaces          ? typeid(CSAX2ParserBase)
                                  : !m_namespacePrefixes ? typeid(CSAX2ParserNS)
                                                         : typeid(CSAX2ParserNSP);
     // The kept parser sets up its expat parser afresh at the start of the parse; what the

@@ -211,7 +211,7 @@ void CXMLParserBase::releaseParser() noexcept {
     if (parser == nullptr)
         return;
     m_parser = nullptr;
-    ParserCache* cache = m_documentInput <= CXMLParserBase::kLargestKeptInput ? parserCache() : nullptr;
+    ParserCache* cache = m_documentInput <= kLargestKeptInput ? parserCache() : nullptr;
     if (cache == nullptr) {
         XML_ParserFree(parser);
         return;
@@ -380,8 +380,8 @@ void CXMLParserBase::createParser() {
     m_parserSeparator = m_namespaceSeparator;
     m_documentInput = 0;
     ParserCache* cache = repeatsErrors() ? nullptr : parserCache();
-    m_parser = cache != nullptr ? cache->take(encoding, m_namespaces, m_namespaceSeparator)
-                                : nullptr;
+    m_parser =
+        cache != nullptr ? cache->take(encoding, m_namespaces, m_namespaceSeparator) : nullptr;
     if (m_parser == nullptr)
         m_parser = m_namespaces ? XML_ParserCreateNS(encoding, m_namespaceSeparator)
                                 : XML_ParserCreate(encoding);

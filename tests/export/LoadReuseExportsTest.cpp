@@ -48,8 +48,8 @@ const AfterCase kAfterCases[] = {
     {"DeclaredEncodingOfALoad", "<?xml version='1.0' encoding='ISO-8859-1'?><a>\xe9</a>",
      "<a>\xc3\xa9</a>"},
     {"EmptyText", "", "<a>t</a>"},
-    {"LoadTooBigToKeepItsBuilder",
-     "<r>" + std::string(70000, 'x') + "<a k='1'/><b/></r>", "<r><a k='2'/>t</r>"},
+    {"LoadTooBigToKeepItsBuilder", "<r>" + std::string(70000, 'x') + "<a k='1'/><b/></r>",
+     "<r><a k='2'/>t</r>"},
 };
 
 void PrintTo(const AfterCase& c, std::ostream* os) { *os << c.label; }
