@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 #include "dom/Attr.h"
@@ -129,9 +130,11 @@ void DOMBuilder::unparsedEntityDecl(const std::string&, const std::string*, cons
                                     const std::string&) {}
 
 void DOMBuilder::setFeature(const std::string& name, bool value) {
-    if (const char* feature = readerFeature(name))
+    if (const char* feature = readerFeature(name)) {
         m_reader.setFeature(feature, value);
-    else if (name == kWhiteSpaceInElementContent)
+        // Taken from the reader here rather than at every load.
+        m_namespacesFeature = m_reader.getFeature(SAXIdentifiers::kNamespaces);
+    } else if (name == kWhiteSpaceInElementContent)
         m_whiteSpaceInElementContent = value;
     else
         refuseFeature(name);
@@ -159,6 +162,10 @@ Document* DOMBuilder::parse(CInputSource& source, int namePoolSize) {
     return build(namePoolSize, [&] { m_reader.parse(source); });
 }
 
+Document* DOMBuilder::parseText(const char* text, int namePoolSize) {
+    return build(namePoolSize, [&] { m_reader.parseText(text); });
+}
+
 template <typename Parse>
 Document* DOMBuilder::build(int namePoolSize, Parse&& runReader) {
     // A pool without a slot could hold no name at all.
@@ -177,9 +184,18 @@ Document* DOMBuilder::build(int namePoolSize, Parse&& runReader) {
     m_declarationCount = 0;
     m_lastKept.reset();
     // The entries of an earlier document are gone with it.
-    m_names.assign(kNameSlots, CachedName());
-    m_keyedNames.assign(kKeySlots, KeyedName());
-    m_namespaces = getFeature(kNamespaces);
+    if (m_names.size() == kNameSlots && m_keyedNames.size() == kKeySlots) {
+        // Pointers and numbers only, all zero in an empty slot: clearing the bytes costs a small
+        // document less than assigning slot by slot.
+        static_assert(std::is_trivially_copyable_v<CachedName> &&
+                      std::is_trivially_copyable_v<KeyedName>);
+        std::memset(static_cast<void*>(m_names.data()), 0, kNameSlots * sizeof(CachedName));
+        std::memset(static_cast<void*>(m_keyedNames.data()), 0, kKeySlots * sizeof(KeyedName));
+    } else {
+        m_names.assign(kNameSlots, CachedName());
+        m_keyedNames.assign(kKeySlots, KeyedName());
+    }
+    m_namespaces = m_namespacesFeature;
     // On a failed parse the half-built tree goes with the document, so nothing may point into
     // it afterwards.
     struct Forget {
@@ -191,6 +207,7 @@ Document* DOMBuilder::build(int namePoolSize, Parse&& runReader) {
             builder->m_parent = nullptr;
             builder->m_pending = PendingText::None;
             builder->m_text.clear();
+            builder->m_lastKept.reset();
         }
     } forget{this};
     m_document->suspendEvents();
@@ -198,6 +215,8 @@ Document* DOMBuilder::build(int namePoolSize, Parse&& runReader) {
     flushText();
     m_document->resumeEvents();
     m_document->drainReleasePool();
+    // A builder kept for later documents holds nothing of this one.
+    m_lastKept.reset();
     forget.builder = nullptr;
     return document.take();
 }

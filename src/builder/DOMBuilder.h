@@ -53,6 +53,9 @@ public:
     // namePoolSize below 1. A failed parse leaves nothing behind.
     virtual Document* parseURI(const std::string& systemId, int namePoolSize);
     virtual Document* parse(CInputSource& source, int namePoolSize);
+    // As parse of a source with only a byte stream over text, which stays in place until the
+    // call returns.
+    Document* parseText(const char* text, int namePoolSize);
     virtual CEntityResolver* getEntityResolver();
     virtual void setEntityResolver(CEntityResolver* resolver);
     virtual CErrorHandler* getErrorHandler();
@@ -117,7 +120,8 @@ private:
     Document* m_document = nullptr;
     ContainerNode* m_parent = nullptr;
     bool m_inCDATA = false;
-    bool m_namespaces = true;
+    bool m_namespaces = true;         // of the load running now
+    bool m_namespacesFeature = true;  // the reader's namespaces feature
     bool m_whiteSpaceInElementContent = true;
     PendingText m_pending = PendingText::None;
     std::string m_text;

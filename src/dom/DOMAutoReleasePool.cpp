@@ -7,13 +7,13 @@ namespace Tessel::XML {
 
 DOMAutoReleasePool::~DOMAutoReleasePool() { drain(); }
 
-void DOMAutoReleasePool::add(DOMObject* object) { m_queue.push_front(object); }
+void DOMAutoReleasePool::add(DOMObject* object) { m_pending.push_back(object); }
 
 void DOMAutoReleasePool::drain() noexcept {
-    // Off the queue before the release, so whatever the release does sees a consistent pool.
-    while (!m_queue.empty()) {
-        DOMObject* object = m_queue.front();
-        m_queue.pop_front();
+    // Off the list before the release, so whatever the release does sees a consistent pool.
+    while (!m_pending.empty()) {
+        DOMObject* object = m_pending.back();
+        m_pending.pop_back();
         object->release();
     }
 }

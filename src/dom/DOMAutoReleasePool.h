@@ -2,7 +2,7 @@
 #pragma once
 
 #include <cstddef>
-#include <deque>
+#include <vector>
 
 namespace Tessel::XML {
 
@@ -20,10 +20,11 @@ public:
     void add(DOMObject* object);
     // Releases every pending object, the last added first.
     void drain() noexcept;
-    std::size_t size() const noexcept { return m_queue.size(); }
+    std::size_t size() const noexcept { return m_pending.size(); }
 
 private:
-    std::deque<DOMObject*> m_queue;
+    // The newest last. Empty until the first add: most documents never use their pool.
+    std::vector<DOMObject*> m_pending;
 };
 
 }  // namespace Tessel::XML

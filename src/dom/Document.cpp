@@ -24,8 +24,7 @@ const std::string kDocumentName = "#document";
 }  // namespace
 
 Document::Document(DocumentType* doctype, std::uint32_t namePoolSize)
-    : ContainerNode(nullptr), m_doctype(nullptr),
-      m_namePool(std::make_unique<NamePool>(namePoolSize)) {
+    : ContainerNode(nullptr), m_doctype(nullptr), m_namePool(std::in_place, namePoolSize) {
     addHandleKind(kDocumentHandle);
     // A document type held by another document would be released by both of them.
     if (doctype != nullptr && doctype->ownerLink() != nullptr)

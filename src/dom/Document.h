@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "dom/Attr.h"
@@ -15,13 +16,13 @@
 #include "dom/DocumentType.h"
 #include "dom/Element.h"
 #include "dom/EntityReference.h"
+#include "dom/NamePool.h"
 #include "dom/ProcessingInstruction.h"
 #include "dom/Text.h"
 
 namespace Tessel::XML {
 
 class DOMImplementation;
-class NamePool;
 class NodeList;
 
 // The root of a tree and the owner of every node its factories make. It holds the name pool,
@@ -103,7 +104,7 @@ public:
 
 private:
     DocumentType* m_doctype;  // holds a reference
-    std::unique_ptr<NamePool> m_namePool;
+    std::optional<NamePool> m_namePool;  // in place: one allocation less per document
     DOMAutoReleasePool m_releasePool;
     NodeArena* m_arena = nullptr;  // detached, not deleted, with the document
     int m_suspendCount = 0;

@@ -11,6 +11,8 @@ namespace {
 constexpr std::uint32_t kLargestArray = 1u << 22;
 // Filled slots kept in the short list before the pool moves them to its array or map.
 constexpr std::size_t kFewSlots = 32;
+// Room the short list starts with; a small document has fewer names than that.
+constexpr std::size_t kFirstFewSlots = 8;
 
 bool beforeIndex(const std::pair<std::uint32_t, std::unique_ptr<NameEntry>>& slot,
                  std::uint32_t index) noexcept {
@@ -60,8 +62,9 @@ const NameEntry* NamePool::place(std::uint32_t index, std::unique_ptr<NameEntry>
     } else if (!m_sparseSlots.empty()) {
         m_sparseSlots[index] = std::move(entry);
     } else {
-        if (m_fewSlots.empty())
-            m_fewSlots.reserve(kFewSlots);
+        if (m_fewSlots.size() == m_fewSlots.capacity())
+            m_fewSlots.reserve(m_fewSlots.empty() ? kFirstFewSlots
+                                                  : std::min(2 * m_fewSlots.size(), kFewSlots));
         auto it = std::lower_bound(m_fewSlots.begin(), m_fewSlots.end(), index, beforeIndex);
         m_fewSlots.emplace(it, index, std::move(entry));
     }
@@ -91,8 +94,8 @@ const NameEntry* NamePool::intern(const std::string& namespaceURI, const std::st
     for (std::uint32_t probes = 0; probes < m_capacity; ++probes) {
         const NameEntry* slot = find(i);
         if (slot == nullptr)
-            return place(i, std::make_unique<NameEntry>(
-                                NameEntry{qualifiedName, namespaceURI, localName, true}));
+            return place(i, std::unique_ptr<NameEntry>(
+                                new NameEntry{qualifiedName, namespaceURI, localName, true}));
         if (slot->namespaceURI == namespaceURI && slot->localName == localName &&
             slot->qualifiedName == qualifiedName)
             return slot;

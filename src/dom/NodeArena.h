@@ -123,7 +123,8 @@ private:
 
     static constexpr std::size_t kGrain = 8;
     static constexpr std::size_t kLargest = 512;  // bigger ones go to the heap
-    static constexpr std::size_t kFirstBlock = 2048;
+    // A page: the tree of a document of a few kilobytes then fills its first three blocks.
+    static constexpr std::size_t kFirstBlock = 4096;
     static constexpr std::size_t kFirstBytesBlock = 1024;
     static constexpr std::size_t kLargestBlock = std::size_t{1} << 20;
     // Past kLargestBlock the blocks are mappings of this size, aligned to it, which the

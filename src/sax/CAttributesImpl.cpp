@@ -80,13 +80,13 @@ void CAttributesImpl::appendAttribute(std::string_view uri, std::string_view loc
                                       std::string_view qName, std::string_view type,
                                       std::string_view value, bool specified) {
     Record& record = nextRecord();
+    record.key = 0;  // a record left half filled by a failure matches no key
     assignText(record.localName, localName);
     assignText(record.uri, uri);
     assignText(record.qName, qName);
     assignText(record.value, value);
     assignText(record.type, type);
     record.specified = specified;
-    record.key = 0;
     record.borrowed = nullptr;
     ++m_length;
 }
@@ -96,6 +96,7 @@ void CAttributesImpl::appendNamedAttribute(std::uint64_t key, std::string_view u
                                            std::string_view value, bool specified) {
     Record& record = nextRecord();
     if (record.key != key) {
+        record.key = 0;  // a record left half filled by a failure matches no key
         assignText(record.localName, localName);
         assignText(record.uri, uri);
         assignText(record.qName, qName);

@@ -2,6 +2,7 @@
 #include "sax/CSAX2Parser.h"
 
 #include <fstream>
+#include <typeinfo>
 
 #include "sax/CEntityResolverImp.h"
 #include "sax/CISO88591Filter.h"
@@ -76,12 +77,21 @@ void* CSAX2Parser::getProperty(const std::string& name) {
 
 std::unique_ptr<CSAX2ParserBase> CSAX2Parser::makeParser(const char* encoding) {
     std::unique_ptr<CSAX2ParserBase> parser;
-    if (!m_namespaces)
+    const std::type_info& kind = !m_namespaces          ? typeid(CSAX2ParserBase)
+                                 : !m_namespacePrefixes ? typeid(CSAX2ParserNS)
+                                                        : typeid(CSAX2ParserNSP);
+    // The kept parser sets up its expat parser afresh at the start of the parse; what the
+    // reader sets below is set again on it, and the input source of an earlier parse is gone.
+    if (m_kept && typeid(*m_kept) == kind && m_kept->madeForEncoding(encoding)) {
+        parser = std::move(m_kept);
+        parser->setInputSource(nullptr);
+    } else if (!m_namespaces) {
         parser = std::make_unique<CSAX2ParserBase>(encoding);
-    else if (!m_namespacePrefixes)
+    } else if (!m_namespacePrefixes) {
         parser = std::make_unique<CSAX2ParserNS>(encoding);
-    else
+    } else {
         parser = std::make_unique<CSAX2ParserNSP>(encoding);
+    }
 
     CContentHandler* content = m_contentHandler;
     if (m_useISO88591) {
@@ -109,24 +119,39 @@ void CSAX2Parser::parse(const std::string& systemId) {
                                  CXMLException(XML_ERR_BAD_SYSTEM_ID));
     CInputSource source(&file);
     source.setSystemId(systemId);
-    std::unique_ptr<CSAX2ParserBase> parser = makeParser(nullptr);
-    parser->setInputSource(&source);
-    parser->setBase(systemId);
-    parser->parseByteStream(file);
+    ParserReturn parser{*this, makeParser(nullptr)};
+    parser.parser->setInputSource(&source);
+    parser.parser->setBase(systemId);
+    parser.parser->parseByteStream(file);
 }
 
 void CSAX2Parser::parse(CInputSource& source) {
     const std::string encoding = source.getEncoding();
-    std::unique_ptr<CSAX2ParserBase> parser =
-        makeParser(encoding.empty() ? nullptr : encoding.c_str());
-    parser->setBase(source.getSystemId());
+    ParserReturn parser{*this, makeParser(encoding.empty() ? nullptr : encoding.c_str())};
+    parser.parser->setBase(source.getSystemId());
     if (std::istream* characters = source.getCharacterStream())
-        parser->parseCharacterStream(*characters);
+        parser.parser->parseCharacterStream(*characters);
     else if (std::istream* bytes = source.getByteStream())
-        parser->parseByteStream(*bytes);
+        parser.parser->parseByteStream(*bytes);
     else
         throw CSAXParseException("no input stream", "", source.getSystemId(), 0, 0,
                                  CXMLException(XML_ERR_BAD_INPUT_SOURCE));
+}
+
+void CSAX2Parser::parseText(const char* text) {
+    ParserReturn parser{*this, makeParser(nullptr)};
+    parser.parser->setBase(std::string());
+    parser.parser->parseText(text);
+}
+
+CSAX2Parser::ParserReturn::~ParserReturn() {
+    // Also after a failed parse: the next parse sets up everything a parse depends on afresh,
+    // and a failure frees nothing that was there before it. A parse started from a handler
+    // has taken or left a parser meanwhile: one is enough. What a big document made the parser
+    // grow is not worth keeping.
+    parser->setInputSource(nullptr);
+    if (!reader.m_kept && parser->documentInput() <= CXMLParserBase::kLargestKeptInput)
+        reader.m_kept = std::move(parser);
 }
 
 }  // namespace Tessel::XML

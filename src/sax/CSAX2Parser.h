@@ -14,8 +14,11 @@ class CISO88591Filter;
 class CLexicalHandler;
 class CSAX2ParserBase;
 
-// The SAX2 reader. Each parse builds a fresh parser of the class the namespace features select,
-// hands it the handlers and settings as they are at that moment, runs it and destroys it.
+// The SAX2 reader. Each parse takes a parser of the class the namespace features select, hands
+// it the handlers and settings as they are at that moment and runs it. The parser of a small
+// document is kept for the next parse of the same class and encoding, also when the parse
+// failed; any other is destroyed, and a parse started while another one runs makes a parser of
+// its own.
 // Features and properties are listed in sax/SAXIdentifiers.h.
 class CSAX2Parser : public CXMLReader {
 public:
@@ -42,6 +45,9 @@ public:
     void parse(const std::string& systemId) override;
     // Throws CSAXParseException "no input stream" (code 0x441C) for a source without streams.
     void parse(CInputSource& source) override;
+    // As parse of a source with only a byte stream over text, which stays in place until the
+    // call returns; no stream is made.
+    void parseText(const char* text);
 
     // Typed forms of the handler properties, same effect as setProperty.
     void setLexicalHandler(CLexicalHandler* handler) { m_lexicalHandler = handler; }
@@ -70,6 +76,14 @@ private:
     CDefaultHandler* m_defaultHandler = nullptr;
     // Made by the first parse with ISO-8859-1 on and kept for later ones.
     std::unique_ptr<CISO88591Filter> m_filter;
+    // The parser of one parse, kept for the next one when it ends, while the slot is free.
+    struct ParserReturn {
+        CSAX2Parser& reader;
+        std::unique_ptr<CSAX2ParserBase> parser;
+        ~ParserReturn();
+    };
+    // The parser kept from an earlier parse; out of the slot while a parse runs.
+    std::unique_ptr<CSAX2ParserBase> m_kept;
 };
 
 }  // namespace Tessel::XML

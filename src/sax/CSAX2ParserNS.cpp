@@ -64,8 +64,11 @@ CSAX2ParserNS::SplitName& CSAX2ParserNS::lookUpName(const char* name) {
     if (!slot)
         slot = std::make_unique<SplitName>();
     SplitName& entry = *slot;
-    entry.raw.assign(name, length);
-    entry.bytes = bytes;
+    // The entry matches no name until it is whole: a parser kept after a failed parse must not
+    // find a half-filled one.
+    entry.raw.clear();
+    entry.elementKey = 0;
+    entry.attributeKey = 0;
     const void* tab = std::memchr(name, kSeparator, length);
     entry.prefix.clear();
     if (tab == nullptr) {
@@ -86,11 +89,11 @@ CSAX2ParserNS::SplitName& CSAX2ParserNS::lookUpName(const char* name) {
             entry.prefix.assign(end + 1, name + length);
         }
     }
-    entry.elementKey = 0;
-    entry.attributeKey = 0;
     entry.nextStart = nullptr;
     entry.nextAttribute = nullptr;
     entry.firstAttribute = nullptr;
+    entry.raw.assign(name, length);
+    entry.bytes = bytes;
     return entry;
 }
 

@@ -24,6 +24,12 @@ void CSAXBindingBase::parseDocument(std::istream& stream, bool characterStream) 
     reportDocumentEnd();
 }
 
+void CSAXBindingBase::parseText(const char* text) {
+    reportDocumentStart();
+    CXMLParserBase::parseText(text);
+    reportDocumentEnd();
+}
+
 std::string CSAXBindingBase::getPublicId() const {
     return m_inputSource != nullptr ? m_inputSource->getPublicId() : std::string();
 }

@@ -27,6 +27,7 @@ public:
     // Document events around the binding's parse loop.
     void parseByteStream(std::istream& stream) override;
     void parseCharacterStream(std::istream& stream) override;
+    void parseText(const char* text);
 
     std::string getPublicId() const override;
     std::string getSystemId() const override;
@@ -52,6 +53,8 @@ public:
     void setInputSource(CInputSource* source) { m_inputSource = source; }
 
 protected:
+    // An error handler sees every repeat of an error.
+    bool repeatsErrors() const override { return m_errorHandler != nullptr; }
     // Tell the handler of document events, if there is one, that the document starts (with
     // this object as its locator) or that it has ended.
     virtual void reportDocumentStart() = 0;

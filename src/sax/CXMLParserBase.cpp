@@ -1,6 +1,7 @@
 // sax/CXMLParserBase.cpp
 #include "sax/CXMLParserBase.h"
 
+#include <cstring>
 #include <memory>
 
 #include "sax/CEntityResolverImp.h"
@@ -120,6 +121,68 @@ constexpr int kLastTabledExpatError = 22;
 // again.
 constexpr XML_Index kDeferralThreshold = 256 * 1024;
 
+// One expat parser per thread, kept between documents: making one and freeing it again costs a
+// small document as much as a good part of its parse. A parser is in the cache only while no
+// parse uses it, so a parse started from inside another one finds the cache empty and makes a
+// fresh parser. XML_ParserReset keeps the namespace mode and separator the parser was made
+// with, so a kept parser serves only a parse that asks for the same ones and the same encoding.
+class ParserCache {
+public:
+    ParserCache() = default;
+    ParserCache(const ParserCache&) = delete;
+    ParserCache& operator=(const ParserCache&) = delete;
+    ~ParserCache() {
+        if (m_parser != nullptr)
+            XML_ParserFree(m_parser);
+        m_parser = nullptr;
+        t_gone = true;
+    }
+    // The kept parser reset to the state of a fresh one made with these settings, or null.
+    XML_Parser take(const char* encoding, bool namespaces, char separator) {
+        if (m_parser == nullptr || m_namespaces != namespaces ||
+            (namespaces && m_separator != separator) || (encoding == nullptr) != m_noEncoding ||
+            (encoding != nullptr && m_encoding != encoding))
+            return nullptr;
+        XML_Parser parser = m_parser;
+        m_parser = nullptr;
+        if (XML_ParserReset(parser, encoding) != XML_TRUE) {
+            XML_ParserFree(parser);
+            return nullptr;
+        }
+        return parser;
+    }
+    // Takes parser over: kept when the slot is free, freed otherwise.
+    void give(XML_Parser parser, const std::string* encoding, bool namespaces, char separator) {
+        if (m_parser != nullptr) {
+            XML_ParserFree(parser);
+            return;
+        }
+        m_parser = parser;
+        m_namespaces = namespaces;
+        m_separator = separator;
+        m_noEncoding = encoding == nullptr;
+        m_encoding = encoding != nullptr ? *encoding : std::string();
+    }
+    // Set once this thread's cache is destroyed: parsers released later are freed.
+    static thread_local bool t_gone;
+
+private:
+    XML_Parser m_parser = nullptr;
+    bool m_namespaces = false;
+    char m_separator = '\0';
+    bool m_noEncoding = true;
+    std::string m_encoding;
+};
+
+thread_local bool ParserCache::t_gone = false;
+
+ParserCache* parserCache() noexcept {
+    if (ParserCache::t_gone)
+        return nullptr;
+    thread_local ParserCache cache;
+    return &cache;
+}
+
 // Frees an entity parser however its parse ends.
 struct EntityParserHolder {
     XML_Parser parser;
@@ -139,12 +202,26 @@ int CXMLParserBase::dispatchInt(Hook&& hook) noexcept {
 }
 
 CXMLParserBase::CXMLParserBase(const char* encoding)
-    : m_buffer(new char[kChunkSize]), m_noEncoding(encoding == nullptr),
-      m_encoding(encoding != nullptr ? encoding : "") {}
+    : m_noEncoding(encoding == nullptr), m_encoding(encoding != nullptr ? encoding : "") {}
 
-CXMLParserBase::~CXMLParserBase() {
-    if (m_parser != nullptr)
-        XML_ParserFree(m_parser);
+CXMLParserBase::~CXMLParserBase() { releaseParser(); }
+
+void CXMLParserBase::releaseParser() noexcept {
+    XML_Parser parser = m_parser;
+    if (parser == nullptr)
+        return;
+    m_parser = nullptr;
+    ParserCache* cache = m_documentInput <= kLargestKeptInput ? parserCache() : nullptr;
+    if (cache == nullptr) {
+        XML_ParserFree(parser);
+        return;
+    }
+    try {
+        cache->give(parser, m_parserNoEncoding ? nullptr : &m_parserEncoding, m_parserNamespaces,
+                    m_parserSeparator);
+    } catch (...) {
+        XML_ParserFree(parser);  // no memory for the encoding's name: nothing is kept
+    }
 }
 
 void CXMLParserBase::parseByteStream(std::istream& stream) { parseDocument(stream); }
@@ -152,6 +229,23 @@ void CXMLParserBase::parseByteStream(std::istream& stream) { parseDocument(strea
 void CXMLParserBase::parseCharacterStream(std::istream& stream) { parseDocument(stream); }
 
 void CXMLParserBase::parseDocument(std::istream& stream) {
+    runDocument([&] { parseLoop(m_parser, stream); });
+}
+
+void CXMLParserBase::parseText(const char* text) {
+    // In the chunks a stream over the text would give.
+    runDocument([&] {
+        feedChunks(m_parser, [&text](const char*& data) {
+            const std::size_t length = strnlen(text, kChunkSize);
+            data = text;
+            text += length;
+            return length;
+        });
+    });
+}
+
+template <typename Parse>
+void CXMLParserBase::runDocument(Parse&& parse) {
     createParser();
     // The entity files kept for this document go with its parse.
     struct Release {
@@ -159,7 +253,7 @@ void CXMLParserBase::parseDocument(std::istream& stream) {
         ~Release() { load.reset(); }
     } release{m_entityLoad};
     EntityLoad::Scope entities(*m_entityLoad);
-    parseLoop(m_parser, stream, m_buffer.get());
+    parse();
 }
 
 void CXMLParserBase::rethrowPending() {
@@ -170,7 +264,8 @@ void CXMLParserBase::rethrowPending() {
     }
 }
 
-void CXMLParserBase::parseLoop(XML_Parser parser, std::istream& stream, char* buffer) {
+template <typename Next>
+void CXMLParserBase::feedChunks(XML_Parser parser, Next&& next) {
     // The callbacks stop whichever parser runs now; an entity parse runs inside a document
     // parse, so the outer one is put back afterwards, also on the way out by an exception.
     struct ActiveParser {
@@ -198,6 +293,8 @@ void CXMLParserBase::parseLoop(XML_Parser parser, std::istream& stream, char* bu
             return;
         }
         fed += length;
+        if (parser == m_parser)
+            m_documentInput = fed;
         const XML_Index consumed = XML_GetCurrentByteIndex(parser);
         if (chunkByChunk && consumed >= 0 && fed - consumed > kDeferralThreshold) {
             setReparseDeferral(parser, XML_TRUE);
@@ -205,26 +302,31 @@ void CXMLParserBase::parseLoop(XML_Parser parser, std::istream& stream, char* bu
         }
     };
 
+    const char* data = nullptr;
+    std::size_t length;
+    while ((length = next(data)) != 0)
+        feed(data, static_cast<int>(length), 0);
+    static const char kNone = '\0';
+    feed(&kNone, 0, 1);
+}
+
+void CXMLParserBase::parseLoop(XML_Parser parser, std::istream& stream) {
     // Bytes already in memory are parsed where they lie, in the chunks reading would give.
     if (auto* memory = dynamic_cast<MemoryStreamBuf*>(stream.rdbuf())) {
-        const char* data = nullptr;
-        std::size_t length;
-        while ((length = memory->take(data, kChunkSize)) != 0)
-            feed(data, static_cast<int>(length), 0);
-        feed(buffer, 0, 1);
+        feedChunks(parser, [memory](const char*& data) { return memory->take(data, kChunkSize); });
         return;
     }
-
-    stream.read(buffer, kChunkSize);
-    int n = static_cast<int>(stream.gcount());
-    while (n > 0) {
-        feed(buffer, n, 0);
-        if (!stream.good())
-            break;
-        stream.read(buffer, kChunkSize);
-        n = static_cast<int>(stream.gcount());
-    }
-    feed(buffer, 0, 1);
+    // Each parse, an entity's inside the document's too, reads into a buffer of its own.
+    std::unique_ptr<char[]> buffer(new char[kChunkSize]);
+    bool ended = false;
+    feedChunks(parser, [&](const char*& data) -> std::size_t {
+        if (ended)
+            return 0;
+        stream.read(buffer.get(), kChunkSize);
+        ended = !stream.good();
+        data = buffer.get();
+        return static_cast<std::size_t>(stream.gcount());
+    });
 }
 
 void CXMLParserBase::setBase(const std::string& base) {
@@ -268,16 +370,26 @@ void CXMLParserBase::createParser() {
     if (m_activeParser != nullptr)
         throw CXMLException(XML_ERR_GENERAL, "parse called while parsing");
     m_entityLoad.emplace(entityPolicyFromEnvironment(), m_baseSet ? m_base : std::string());
-    if (m_parser != nullptr) {
-        XML_ParserFree(m_parser);
-        m_parser = nullptr;
-    }
+    releaseParser();
     m_pending = nullptr;
     const char* encoding = m_noEncoding ? nullptr : m_encoding.c_str();
-    m_parser = m_namespaces ? XML_ParserCreateNS(encoding, m_namespaceSeparator)
-                            : XML_ParserCreate(encoding);
+    // The settings the parser is made with, for the cache it goes to afterwards.
+    m_parserNoEncoding = m_noEncoding;
+    m_parserEncoding = m_encoding;
+    m_parserNamespaces = m_namespaces;
+    m_parserSeparator = m_namespaceSeparator;
+    m_documentInput = 0;
+    ParserCache* cache = repeatsErrors() ? nullptr : parserCache();
+    m_parser =
+        cache != nullptr ? cache->take(encoding, m_namespaces, m_namespaceSeparator) : nullptr;
+    if (m_parser == nullptr)
+        m_parser = m_namespaces ? XML_ParserCreateNS(encoding, m_namespaceSeparator)
+                                : XML_ParserCreate(encoding);
     if (m_parser == nullptr)
         throw CXMLException(XML_ERR_NO_MEMORY);
+    // A fresh parser reports names without prefixes; a kept one may have been told otherwise.
+    if (m_namespaces)
+        XML_SetReturnNSTriplet(m_parser, XML_FALSE);
 
 #ifdef TESSEL_HAVE_AMPLIFICATION_LIMIT
     // expat measures how far entities multiply the input only after 8 MiB of output, by which
@@ -346,13 +458,11 @@ std::istream* CXMLParserBase::openEntityStream(const std::string&) { return null
 void CXMLParserBase::closeEntityStream(std::istream*) {}
 
 void CXMLParserBase::parseEntityByteStream(XML_Parser entityParser, std::istream& stream) {
-    std::unique_ptr<char[]> buffer(new char[kChunkSize]);
-    parseLoop(entityParser, stream, buffer.get());
+    parseLoop(entityParser, stream);
 }
 
 void CXMLParserBase::parseEntityCharacterStream(XML_Parser entityParser, std::istream& stream) {
-    std::unique_ptr<char[]> buffer(new char[kChunkSize]);
-    parseLoop(entityParser, stream, buffer.get());
+    parseLoop(entityParser, stream);
 }
 
 void CXMLParserBase::parseExternalEntity(const char* context, const std::string& base,

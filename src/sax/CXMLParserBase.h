@@ -33,10 +33,14 @@ public:
     CXMLParserBase& operator=(const CXMLParserBase&) = delete;
     virtual ~CXMLParserBase();
 
-    // Creates a fresh expat parser, then parses the whole stream. The entity policy is read
+    // Sets up an expat parser as if fresh (this thread's kept one when it was made with the same
+    // settings), then parses the whole stream. The entity policy is read
     // from the environment at the start of each (an unknown value fails the parse).
     virtual void parseByteStream(std::istream& stream);
     virtual void parseCharacterStream(std::istream& stream);
+    // The same for a NUL-terminated text that stays in place until the call returns: no
+    // stream is made, so a host that uses none never sets up the stream library's locales.
+    void parseText(const char* text);
     // Applied to a live expat parser at once, and to every parser created later.
     virtual void setBase(const std::string& base);
     virtual std::string getBase();
@@ -54,6 +58,8 @@ public:
     virtual void setExpandInternalEntities(bool expand);
     // Stored only: parameter entities and the external subset are never read, whatever the mode.
     virtual void setParamEntityParsing(int mode);
+    // The expat parser of the next parse, set up as a fresh one; the previous one goes to this
+    // thread's cache.
     virtual void createParser();
     // A leading backslash or '/' (and on Windows a drive letter) makes an identifier absolute.
     virtual bool isAbsoluteSystemId(const std::string& systemId);
@@ -99,6 +105,16 @@ public:
     // Throws the library exception for an expat error code.
     virtual void onError(int code);
 
+    // Input of a document after which neither its expat parser nor the parser object is kept
+    // for the next document: what a parse grows stays with what is kept.
+    static constexpr XML_Index kLargestKeptInput = 64 * 1024;
+    // The bytes the latest document has fed expat so far.
+    XML_Index documentInput() const noexcept { return m_documentInput; }
+    // Whether the parser was made for this encoding (null: the one expat detects).
+    bool madeForEncoding(const char* encoding) const {
+        return encoding == nullptr ? m_noEncoding : !m_noEncoding && m_encoding == encoding;
+    }
+
     XML_Parser getParser() const { return m_parser; }
     // The stored base itself, valid until the base changes.
     const std::string& getBaseText() const { return m_base; }
@@ -108,6 +124,10 @@ public:
     static CXMLException exceptionForExpatError(int code);
 
 protected:
+    // True when an error does not end the parse, so that later chunks repeat it. expat works out
+    // the position of a repeat from what its input buffer held before, which a kept parser's
+    // earlier documents have changed: such parses make a fresh expat parser, as they always did.
+    virtual bool repeatsErrors() const { return false; }
     // The entity part of the base onExternalEntityRef, shared with the derived parsers: parses
     // the stream through a fresh entity parser and frees it again. A library exception from
     // inside comes out as a plain CXMLException with the same code and detail.
@@ -145,14 +165,26 @@ protected:
 private:
     template <typename Hook>
     int dispatchInt(Hook&& hook) noexcept;
-    void parseLoop(XML_Parser parser, std::istream& stream, char* buffer);
+    void parseLoop(XML_Parser parser, std::istream& stream);
+    // Feeds expat the chunks next(data) hands out until it returns 0, then the end.
+    template <typename Next>
+    void feedChunks(XML_Parser parser, Next&& next);
+    template <typename Parse>
+    void runDocument(Parse&& parse);
+    // Hands the document's expat parser to this thread's cache, or frees it.
+    void releaseParser() noexcept;
     void parseDocument(std::istream& stream);
     void rethrowPending();
 
     friend struct ExpatCallbacks;
 
     XML_Parser m_parser = nullptr;
-    std::unique_ptr<char[]> m_buffer;
+    // What m_parser was made with, and the bytes its document has fed it so far.
+    bool m_parserNoEncoding = true;
+    std::string m_parserEncoding;
+    bool m_parserNamespaces = false;
+    char m_parserSeparator = '\0';
+    XML_Index m_documentInput = 0;
     bool m_noEncoding;
     std::string m_encoding;
     char m_namespaceSeparator = '\0';
