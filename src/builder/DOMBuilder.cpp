@@ -69,8 +69,8 @@ const char* readerFeature(const std::string& name) {
 // would spend more on clearing bigger tables than on its whole tree.
 constexpr std::size_t kNameSlots = 256;
 constexpr std::size_t kKeySlots = 256;
-// Text up to this long fits a string without an allocation; longer text up to kArenaText
-// is copied into the arena.
+// Text up to this long fits inside its node; longer text up to kArenaText is copied into the
+// arena.
 constexpr std::size_t kInlineText = 15;
 constexpr std::size_t kArenaText = 4096;
 
@@ -423,8 +423,8 @@ void DOMBuilder::endCDATA() { m_inCDATA = false; }
 
 void DOMBuilder::comment(const char* ch, int start, int length) {
     flushText();
-    Owned<Node> made(new (m_document) Comment(
-        m_document, std::string(ch + start, static_cast<std::size_t>(length))));
+    const CopiedText data{std::string_view(ch + start, static_cast<std::size_t>(length))};
+    Owned<Node> made(new (m_document) Comment(m_document, data));
     attach(made.take());
 }
 

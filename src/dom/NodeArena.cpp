@@ -1,6 +1,7 @@
 // dom/NodeArena.cpp
 #include "dom/NodeArena.h"
 
+#include <atomic>
 #include <cstdint>
 #include <new>
 
@@ -12,8 +13,25 @@ namespace Tessel::XML {
 
 namespace {
 
-// The block link ahead of the first slot, in whole grains so that slots stay aligned.
-constexpr std::size_t kBlockHeader = 16;
+// The block link ahead of the first slot, in whole grains so that slots stay aligned; an
+// aligned heap block keeps where its allocation starts in its last word.
+constexpr std::size_t kBlockHeader = 32;
+constexpr std::size_t kBaseAt = 24;
+// Heap blocks of at least a page start on a page, as node pages must. They are cut from an
+// allocation a page longer rather than asked aligned of the allocator, which would leave a
+// piece of up to a page free ahead of each, written to and seldom used again.
+constexpr std::size_t kPageSize = 4096;
+
+void* newHeapBlock(std::size_t size) {
+    return size >= kPageSize ? ::operator new(size, std::align_val_t{kPageSize}) : ::operator new(size);
+}
+
+void deleteHeapBlock(void* block, std::size_t size) noexcept {
+    if (size >= kPageSize)
+        ::operator delete(block, std::align_val_t{kPageSize});
+    else
+        ::operator delete(block);
+}
 
 #if defined(__linux__)
 // Mapped blocks of destroyed arenas, kept for the next big tree of this thread: a kept block
@@ -69,9 +87,10 @@ public:
     HeapBlockCache(const HeapBlockCache&) = delete;
     HeapBlockCache& operator=(const HeapBlockCache&) = delete;
     ~HeapBlockCache() {
-        for (void*& block : m_blocks) {
-            ::operator delete(block);
-            block = nullptr;
+        for (std::size_t i = 0; i < kSlots; ++i) {
+            if (m_blocks[i] != nullptr)
+                deleteHeapBlock(m_blocks[i], kSmallestKept << i);
+            m_blocks[i] = nullptr;
         }
         t_gone = true;
     }
@@ -111,24 +130,86 @@ HeapBlockCache* heapBlockCache() noexcept {
     return &cache;
 }
 
+// Nodes outside every arena (a document, a node made without one, a big one) share pages that
+// the thread making them fills in turn, each page headed by no arena and by how many of its
+// nodes are alive, counted atomically as any thread may release them. A node too big to
+// share goes alone on its own page.
+struct HeapPage {
+    void* noArena;  // where an arena page has its arena
+    std::atomic<std::size_t> live;
+};
+constexpr std::size_t kHeapPageHeader = 16;
+static_assert(sizeof(HeapPage) <= kHeapPageHeader);
+
+HeapPage* newHeapPage(std::size_t size) {
+    auto* page = static_cast<HeapPage*>(::operator new(size, std::align_val_t{kPageSize}));
+    page->noArena = nullptr;
+    new (&page->live) std::atomic<std::size_t>(1);
+    return page;
+}
+
+void dropHeapNode(HeapPage* page) noexcept {
+    if (page->live.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        page->live.~atomic();
+        ::operator delete(page, std::align_val_t{kPageSize});
+    }
+}
+
+// The page this thread fills; it holds one count of its own until the next one replaces it.
+class HeapPageCursor {
+public:
+    HeapPageCursor() = default;
+    HeapPageCursor(const HeapPageCursor&) = delete;
+    HeapPageCursor& operator=(const HeapPageCursor&) = delete;
+    ~HeapPageCursor() {
+        if (m_page != nullptr)
+            dropHeapNode(m_page);
+        t_gone = true;
+    }
+    void* take(std::size_t total) {
+        if (m_page == nullptr || kPageSize - m_used < total) {
+            HeapPage* page = newHeapPage(kPageSize);
+            if (m_page != nullptr)
+                dropHeapNode(m_page);
+            m_page = page;
+            m_used = kHeapPageHeader;
+        }
+        m_page->live.fetch_add(1, std::memory_order_relaxed);
+        void* node = reinterpret_cast<char*>(m_page) + m_used;
+        m_used += total;
+        return node;
+    }
+    static thread_local bool t_gone;
+
+private:
+    HeapPage* m_page = nullptr;
+    std::size_t m_used = 0;
+};
+
+thread_local bool HeapPageCursor::t_gone = false;
+
 }  // namespace
 
 void* NodeArena::allocateOnHeap(std::size_t total) {
-    auto* header = static_cast<Header*>(::operator new(total));
-    header->arena = nullptr;
-    return header + 1;
+    if (total <= kPage / 4 && !HeapPageCursor::t_gone) {
+        thread_local HeapPageCursor cursor;
+        return cursor.take(total);
+    }
+    HeapPage* page = newHeapPage(kHeapPageHeader + total);
+    return reinterpret_cast<char*>(page) + kHeapPageHeader;
 }
 
-void NodeArena::deallocateOnHeap(Header* header) noexcept { ::operator delete(header); }
+void NodeArena::deallocateOnHeap(void* p) noexcept {
+    dropHeapNode(reinterpret_cast<HeapPage*>(const_cast<PageHeader*>(pageOf(p))));
+}
 
 void NodeArena::abandon(void* p) noexcept {
     if (p == nullptr)
         return;
-    Header* header = static_cast<Header*>(p) - 1;
-    if (NodeArena* arena = header->arena)
+    if (NodeArena* arena = pageOf(p)->arena)
         arena->dropOne();
     else
-        ::operator delete(header);
+        deallocateOnHeap(p);
 }
 
 NodeArena::Block* NodeArena::newBlock(std::size_t size, bool& mapped) {
@@ -167,7 +248,7 @@ NodeArena::Block* NodeArena::newBlock(std::size_t size, bool& mapped) {
                 return static_cast<Block*>(kept);
         }
     }
-    return static_cast<Block*>(::operator new(size));
+    return static_cast<Block*>(newHeapBlock(size));
 }
 
 std::size_t NodeArena::grown(std::size_t size, bool& growNow) noexcept {
@@ -182,7 +263,10 @@ std::size_t NodeArena::grown(std::size_t size, bool& growNow) noexcept {
 
 char* NodeArena::addBlock(char*& end, std::size_t size) {
     bool mapped = false;
+    static_assert(sizeof(Block) <= kBaseAt && kBlockHeader % kGrain == 0);
+    static_assert(kPageSize == kPage && kMappedBlock % kPage == 0);
     Block* block = newBlock(size, mapped);
+    block->page.arena = this;
     block->previous = m_blocks;
     block->mapped = mapped;
     block->size = static_cast<std::uint32_t>(size);
@@ -192,9 +276,18 @@ char* NodeArena::addBlock(char*& end, std::size_t size) {
 }
 
 void* NodeArena::carve(std::size_t total) {
-    // The rest of the full block is left unused: at most one node's worth per block.
-    char* start = addBlock(m_end, m_nextBlockSize);
-    m_nextBlockSize = grown(m_nextBlockSize, m_growNodeBlocks);
+    // The rest of the page is left unused: less than a node's worth per page.
+    char* start;
+    if (m_pageEnd != m_end) {
+        auto* page = reinterpret_cast<PageHeader*>(m_pageEnd);
+        page->arena = this;
+        start = reinterpret_cast<char*>(page + 1);
+        m_pageEnd += kPage;
+    } else {
+        start = addBlock(m_end, m_nextBlockSize);
+        m_nextBlockSize = grown(m_nextBlockSize, m_growNodeBlocks);
+        m_pageEnd = start - kBlockHeader + kPage;
+    }
     m_next = start + total;
     return start;
 }
@@ -242,7 +335,7 @@ NodeArena::~NodeArena() {
             if (cache != nullptr && cache->keep(block, block->size))
                 continue;
         }
-        ::operator delete(block);
+        deleteHeapBlock(block, block->size);
     }
 }
 

@@ -125,12 +125,15 @@ private:
 
 protected:
     // For character data: whether the data is still the copy the builder put into the
-    // document's arena.
+    // document's arena, or one kept inside the node; with neither, it is a string of its own.
     static constexpr std::uint8_t kTextInArenaFlag = 2;
+    static constexpr std::uint8_t kTextInNodeFlag = 4;
     bool textInArena() const noexcept { return (m_targetFlags & kTextInArenaFlag) != 0; }
-    void setTextInArena(bool inArena) const noexcept {
-        m_targetFlags = static_cast<std::uint8_t>(inArena ? m_targetFlags | kTextInArenaFlag
-                                                           : m_targetFlags & ~kTextInArenaFlag);
+    bool textInNode() const noexcept { return (m_targetFlags & kTextInNodeFlag) != 0; }
+    // mode: one of the two flags, or 0 for a string of its own.
+    void setTextMode(std::uint8_t mode) const noexcept {
+        m_targetFlags = static_cast<std::uint8_t>(
+            (m_targetFlags & ~(kTextInArenaFlag | kTextInNodeFlag)) | mode);
     }
     // Which kinds releaseUnlinked can drop without their destructor is told by the handle's
     // kind bits; each such kind answers through its own static droppableSlotsOf. A virtual
