@@ -114,8 +114,8 @@ private:
     union Storage {
         Storage() noexcept {}
         ~Storage() {}
-        std::string* string;       // owned, while in neither the arena nor the node
-        ArenaText arena;           // while textInArena()
+        std::string* string;      // owned, while in neither the arena nor the node
+        ArenaText arena;          // while textInArena()
         char bytes[kInlineRoom];  // while textInNode()
     };
     mutable Storage m_storage;

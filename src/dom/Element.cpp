@@ -102,7 +102,6 @@ Element::~Element() {
     // keep a link to a destroyed owner.
     Attr* attr = m_firstAttribute;
     m_firstAttribute = nullptr;
-    m_lastAttribute = nullptr;
     while (attr != nullptr) {
         Attr* next = static_cast<Attr*>(attr->m_nextSibling);
         attr->m_nextSibling = nullptr;
@@ -376,13 +375,9 @@ void Element::appendAttribute(Attr* attr) {
 
 void Element::linkAttribute(Attr* attr) noexcept {
     attr->m_parentNode = this;
-    attr->m_previousSibling = m_lastAttribute;
-    attr->m_nextSibling = nullptr;
-    if (m_lastAttribute != nullptr)
-        m_lastAttribute->m_nextSibling = attr;
-    else
-        m_firstAttribute = attr;
-    m_lastAttribute = attr;
+    SimpleNode* first = m_firstAttribute;
+    appendToList(first, attr);
+    m_firstAttribute = static_cast<Attr*>(first);
     ++m_attributeCount;
 }
 
@@ -410,16 +405,9 @@ void Element::shedAttributeValues() noexcept {
 void Element::unlinkAttribute(Attr* attr) {
     if (AttrIndex* index = m_extras ? m_extras->index.get() : nullptr)
         index->remove(attr);
-    Attr* previous = static_cast<Attr*>(attr->m_previousSibling);
-    Attr* next = static_cast<Attr*>(attr->m_nextSibling);
-    if (previous != nullptr)
-        previous->m_nextSibling = next;
-    else
-        m_firstAttribute = next;
-    if (next != nullptr)
-        next->m_previousSibling = previous;
-    else
-        m_lastAttribute = previous;
+    SimpleNode* first = m_firstAttribute;
+    unlinkFromList(first, attr);
+    m_firstAttribute = static_cast<Attr*>(first);
     attr->m_nextSibling = nullptr;
     attr->m_previousSibling = nullptr;
     attr->m_parentNode = nullptr;

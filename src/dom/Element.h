@@ -85,7 +85,10 @@ public:
 
     const NameEntry* getNameEntry() const noexcept { return m_name; }
     Attr* firstAttribute() const noexcept { return m_firstAttribute; }
-    Attr* lastAttribute() const noexcept { return m_lastAttribute; }
+    Attr* lastAttribute() const noexcept {
+        return m_firstAttribute != nullptr ? static_cast<Attr*>(m_firstAttribute->m_previousSibling)
+                                           : nullptr;
+    }
     std::uint32_t attributeCount() const noexcept { return m_attributeCount; }
     // Whether lookups by name have an index of their own, which only the destructor frees. Made
     // by the first look-up on an element with many attributes, never by a load.
@@ -117,8 +120,8 @@ private:
     // First, so that it fills the padding behind the child count.
     std::uint32_t m_attributeCount = 0;
     const NameEntry* m_name;
-    Attr* m_firstAttribute = nullptr;  // holds a reference; each attribute holds the next
-    Attr* m_lastAttribute = nullptr;   // no reference
+    // Holds a reference; each attribute holds the next. Its previous link is the last one.
+    Attr* m_firstAttribute = nullptr;
     // What few elements have, behind one pointer so that the rest stay small: the index built
     // once an element with many attributes is searched, and the kept declarations.
     mutable std::unique_ptr<ElementExtras> m_extras;

@@ -23,12 +23,13 @@ constexpr std::size_t kBaseAt = 24;
 constexpr std::size_t kPageSize = 4096;
 
 void* newHeapBlock(std::size_t size) {
-    return size >= kPageSize ? ::operator new(size, std::align_val_t{kPageSize}) : ::operator new(size);
+    return size >= kPageSize ? ::operator new (size, std::align_val_t{kPageSize})
+                             : ::operator new(size);
 }
 
 void deleteHeapBlock(void* block, std::size_t size) noexcept {
     if (size >= kPageSize)
-        ::operator delete(block, std::align_val_t{kPageSize});
+        ::operator delete (block, std::align_val_t{kPageSize});
     else
         ::operator delete(block);
 }
@@ -142,7 +143,7 @@ constexpr std::size_t kHeapPageHeader = 16;
 static_assert(sizeof(HeapPage) <= kHeapPageHeader);
 
 HeapPage* newHeapPage(std::size_t size) {
-    auto* page = static_cast<HeapPage*>(::operator new(size, std::align_val_t{kPageSize}));
+    auto* page = static_cast<HeapPage*>(::operator new (size, std::align_val_t{kPageSize}));
     page->noArena = nullptr;
     new (&page->live) std::atomic<std::size_t>(1);
     return page;
@@ -151,7 +152,7 @@ HeapPage* newHeapPage(std::size_t size) {
 void dropHeapNode(HeapPage* page) noexcept {
     if (page->live.fetch_sub(1, std::memory_order_acq_rel) == 1) {
         page->live.~atomic();
-        ::operator delete(page, std::align_val_t{kPageSize});
+        ::operator delete (page, std::align_val_t{kPageSize});
     }
 }
 

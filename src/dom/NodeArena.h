@@ -97,7 +97,7 @@ private:
         NodeArena* arena;
     };
     struct Block {
-        PageHeader page;     // of the block's first page
+        PageHeader page;  // of the block's first page
         Block* previous;
         bool mapped;         // a page mapping of kMappedBlock bytes, not heap memory
         std::uint32_t size;  // of a heap block

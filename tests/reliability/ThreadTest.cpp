@@ -195,8 +195,8 @@ TEST(Threads, DocumentsReleasedOnOtherThreads) {
     for (int t = 0; t < 2; ++t)
         threads.emplace_back([&made, t] {
             for (int from = 0; from < 2; ++from)
-                for (std::size_t i = static_cast<std::size_t>((t + from) % 2); i < made[from].size();
-                     i += 2) {
+                for (std::size_t i = static_cast<std::size_t>((t + from) % 2);
+                     i < made[from].size(); i += 2) {
                     void* root = getDocumentElement(made[from][i]);
                     EXPECT_EQ(str(getNodeName(root)), "a");
                     EXPECT_EQ(release(made[from][i]), 1);
