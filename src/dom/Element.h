@@ -122,15 +122,20 @@ private:
     const NameEntry* m_name;
     // Holds a reference; each attribute holds the next. Its previous link is the last one.
     Attr* m_firstAttribute = nullptr;
-    // What few elements have, behind one pointer so that the rest stay small: the index built
-    // once an element with many attributes is searched, and the kept declarations.
-    mutable std::unique_ptr<ElementExtras> m_extras;
+    // What few elements have, kept beside the elements so that none spends a word on it: the
+    // index built once an element with many attributes is searched, and the kept
+    // declarations. Null when the element has none.
+    ElementExtras* extras() const noexcept;
+    ElementExtras& ownExtras() const;  // made on first use; throws std::bad_alloc
+    void dropExtras() noexcept;
+    bool hasExtras() const noexcept { return (m_targetFlags & kHasExtrasFlag) != 0; }
+    static constexpr std::uint8_t kHasExtrasFlag = 8;
 };
 
 // Inline: the release of a tree asks it of every element.
 inline std::size_t Element::droppableSlotsOf(const SimpleNode* node, NodeArena*& arena) noexcept {
     const auto* element = static_cast<const Element*>(node);
-    if (element->m_extras)
+    if (element->hasExtras())
         return 0;
     std::size_t slots = ownSlot(node, arena);
     if (slots == 0)
@@ -148,7 +153,7 @@ inline std::size_t Element::droppableSlotsOf(const SimpleNode* node, NodeArena*&
 // Inline for the same reason.
 inline std::size_t Element::droppableSlotsShedding(NodeArena*& arena) noexcept {
     // An attribute index or kept declarations live on the heap and need the destructor.
-    if (countReferences() != 1 || hasListeners() || m_extras)
+    if (countReferences() != 1 || hasListeners() || hasExtras())
         return 0;
     std::size_t slots = ownSlot(this, arena);
     if (slots == 0)
