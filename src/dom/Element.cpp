@@ -112,6 +112,8 @@ ExtrasTable& extrasTable() {
 ElementExtras* Element::extras() const noexcept {
     if (!hasExtras())
         return nullptr;
+    if ((m_targetFlags & kExtrasInsideFlag) != 0)
+        return static_cast<const ElementWithExtras*>(this)->m_extras.get();
     ExtrasTable& table = extrasTable();
     const std::lock_guard<std::mutex> guard(table.lock);
     return table.extras.find(this)->second.get();
@@ -122,7 +124,9 @@ ElementExtras& Element::ownExtras() const {
         return *made;
     auto made = std::make_unique<ElementExtras>();
     ElementExtras& kept = *made;
-    {
+    if ((m_targetFlags & kExtrasInsideFlag) != 0) {
+        static_cast<const ElementWithExtras*>(this)->m_extras = std::move(made);
+    } else {
         ExtrasTable& table = extrasTable();
         const std::lock_guard<std::mutex> guard(table.lock);
         table.extras.insert_or_assign(this, std::move(made));
@@ -134,6 +138,11 @@ ElementExtras& Element::ownExtras() const {
 void Element::dropExtras() noexcept {
     if (!hasExtras())
         return;
+    if ((m_targetFlags & kExtrasInsideFlag) != 0) {
+        static_cast<ElementWithExtras*>(this)->m_extras.reset();
+        m_targetFlags = static_cast<std::uint8_t>(m_targetFlags & ~kHasExtrasFlag);
+        return;
+    }
     std::unique_ptr<ElementExtras> gone;  // destroyed outside the lock
     {
         ExtrasTable& table = extrasTable();
@@ -149,6 +158,13 @@ Element::Element(Document* ownerDocument, const NameEntry* name) noexcept
     : ContainerNode(ownerDocument), m_name(name) {
     addHandleKind(kElementHandle);
 }
+
+ElementWithExtras::ElementWithExtras(Document* ownerDocument, const NameEntry* name) noexcept
+    : Element(ownerDocument, name) {
+    m_targetFlags = static_cast<std::uint8_t>(m_targetFlags | kExtrasInsideFlag);
+}
+
+ElementWithExtras::~ElementWithExtras() { dropExtras(); }
 
 Element::~Element() {
     dropExtras();
@@ -181,7 +197,9 @@ bool Element::hasAttributes() const { return m_firstAttribute != nullptr; }
 const std::string& Element::getTagName() const { return m_name->qualifiedName; }
 
 Node* Element::cloneNode(bool deep) const {
-    Element* copy = new (ownerLink()) Element(ownerLink(), m_name);
+    Element* copy = keptDeclarations() != nullptr ? new (ownerLink())
+                                                        ElementWithExtras(ownerLink(), m_name)
+                                                  : new (ownerLink()) Element(ownerLink(), m_name);
     struct Guard {
         Element* copy;
         ~Guard() {

@@ -130,6 +130,22 @@ private:
     void dropExtras() noexcept;
     bool hasExtras() const noexcept { return (m_targetFlags & kHasExtrasFlag) != 0; }
     static constexpr std::uint8_t kHasExtrasFlag = 8;
+    static constexpr std::uint8_t kExtrasInsideFlag = 16;  // an ElementWithExtras
+
+    friend class ElementWithExtras;
+};
+
+// An element that keeps its extras in itself rather than beside: made where they are known to
+// come, as for a loaded element with namespace declarations, so that documents that declare
+// on many elements do not go to the shared table for each.
+class ElementWithExtras final : public Element {
+public:
+    ElementWithExtras(Document* ownerDocument, const NameEntry* name) noexcept;
+    ~ElementWithExtras() override;
+
+private:
+    friend class Element;
+    mutable std::unique_ptr<ElementExtras> m_extras;
 };
 
 // Inline: the release of a tree asks it of every element.

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -612,6 +613,43 @@ TEST(Declarations, KeptPerElementApartFromTheAttributes) {
     const DocumentHolder attributes(buildFromText(plain, xml));
     EXPECT_EQ(attributes->getDocumentElement()->keptDeclarations(), nullptr);
     EXPECT_EQ(attributes->getDocumentElement()->attributeCount(), 4u);
+}
+
+// Declarations and the index of a many-attribute element live together, whether the element
+// was loaded with declarations or got them later; copies keep them, and dropping them leaves
+// the index.
+TEST(Declarations, KeptWithTheAttributeIndexOnLoadedAndMadeElements) {
+    std::string attributes;
+    for (int i = 0; i < 20; ++i)
+        attributes += " a" + std::to_string(i) + "='" + std::to_string(i) + "'";
+    const std::string xml = "<r><d xmlns:p='urn:p'" + attributes + "/><e" + attributes + "/></r>";
+    DOMBuilder builder;
+    const DocumentHolder document(buildFromText(builder, xml));
+    Element* declaring = static_cast<Element*>(document->getDocumentElement()->getFirstChild());
+    Element* plain = static_cast<Element*>(declaring->getNextSibling());
+    ASSERT_NE(declaring->keptDeclarations(), nullptr);
+    EXPECT_EQ(plain->keptDeclarations(), nullptr);
+    plain->keepDeclarations(
+        std::make_shared<const std::vector<NamespaceDeclaration>>(*declaring->keptDeclarations()));
+    for (Element* element : {declaring, plain}) {
+        SCOPED_TRACE(element->getNodeName());
+        EXPECT_FALSE(element->hasAttributeIndex());
+        EXPECT_EQ(element->getAttribute("a17"), "17");
+        EXPECT_TRUE(element->hasAttributeIndex());
+        ASSERT_NE(element->keptDeclarations(), nullptr);
+        EXPECT_EQ(element->keptDeclarations()->front().uri, "urn:p");
+        auto* copy = static_cast<Element*>(element->cloneNode(false));
+        ASSERT_NE(copy->keptDeclarations(), nullptr);
+        EXPECT_EQ(copy->keptDeclarations()->front().prefix, "p");
+        EXPECT_EQ(copy->getAttribute("a19"), "19");
+        copy->release();
+        element->keepDeclarations(nullptr);
+        EXPECT_EQ(element->keptDeclarations(), nullptr);
+        EXPECT_TRUE(element->hasAttributeIndex());
+        element->removeAttribute("a17");
+        EXPECT_EQ(element->getAttributeNode("a17"), nullptr);
+        EXPECT_EQ(element->getAttribute("a18"), "18");
+    }
 }
 
 }  // namespace
