@@ -330,9 +330,10 @@ void DOMBuilder::startElement(const std::string& uri, const std::string&, const 
         }
         rememberName(key, elementName);
     }
-    Element* element = m_declarationCount != 0
-                           ? new (m_document) ElementWithExtras(m_document, elementName)
-                           : new (m_document) Element(m_document, elementName);
+    Element* element =
+        m_declarationCount != 0 || list.size() >= static_cast<int>(Element::kIndexedAttributes)
+            ? new (m_document) ElementWithExtras(m_document, elementName)
+            : new (m_document) Element(m_document, elementName);
     Owned<Node> made(element);
     if (m_declarationCount != 0)
         keepDeclarations(element);

@@ -20,8 +20,7 @@ namespace Tessel::XML {
 
 namespace {
 
-// Below this many attributes a walk of the list is as quick as a lookup.
-constexpr std::uint32_t kIndexThreshold = 16;
+constexpr std::uint32_t kIndexThreshold = Element::kIndexedAttributes;
 
 std::string namespaceKey(std::string_view namespaceURI, std::string_view localName) {
     std::string key = std::to_string(namespaceURI.size());

@@ -93,6 +93,8 @@ public:
     // Whether lookups by name have an index of their own, which only the destructor frees. Made
     // by the first look-up on an element with many attributes, never by a load.
     bool hasAttributeIndex() const noexcept;
+    // Below this many attributes a walk of the list is as quick as a lookup.
+    static constexpr std::uint32_t kIndexedAttributes = 16;
     // The slots its detached arena can keep of node, an element, in place of its destructor
     // (see SimpleNode::droppableSlots): the element's, and its attributes' when each of them
     // can be dropped so, from the same arena.
@@ -135,9 +137,9 @@ private:
     friend class ElementWithExtras;
 };
 
-// An element that keeps its extras in itself rather than beside: made where they are known to
-// come, as for a loaded element with namespace declarations, so that documents that declare
-// on many elements do not go to the shared table for each.
+// An element that keeps its extras in itself rather than beside: made where they are likely to
+// come, as for a loaded element with namespace declarations or enough attributes to be
+// indexed, so that documents with many such elements do not go to the shared table for each.
 class ElementWithExtras final : public Element {
 public:
     ElementWithExtras(Document* ownerDocument, const NameEntry* name) noexcept;

@@ -626,14 +626,22 @@ TEST(Declarations, KeptWithTheAttributeIndexOnLoadedAndMadeElements) {
     DOMBuilder builder;
     const DocumentHolder document(buildFromText(builder, xml));
     Element* declaring = static_cast<Element*>(document->getDocumentElement()->getFirstChild());
-    Element* plain = static_cast<Element*>(declaring->getNextSibling());
+    Element* wide = static_cast<Element*>(declaring->getNextSibling());
+    Element* made = document->createElement("m");
+    document->getDocumentElement()->appendChild(made);
+    made->release();
+    for (int i = 0; i < 20; ++i)
+        made->setAttribute("a" + std::to_string(i), std::to_string(i));
     ASSERT_NE(declaring->keptDeclarations(), nullptr);
-    EXPECT_EQ(plain->keptDeclarations(), nullptr);
-    plain->keepDeclarations(
-        std::make_shared<const std::vector<NamespaceDeclaration>>(*declaring->keptDeclarations()));
-    for (Element* element : {declaring, plain}) {
+    for (Element* element : {wide, made}) {
+        EXPECT_EQ(element->keptDeclarations(), nullptr);
+        element->keepDeclarations(std::make_shared<const std::vector<NamespaceDeclaration>>(
+            *declaring->keptDeclarations()));
+    }
+    for (Element* element : {declaring, wide, made}) {
         SCOPED_TRACE(element->getNodeName());
-        EXPECT_FALSE(element->hasAttributeIndex());
+        // A load makes no index; setting attributes by name looks them up and makes one.
+        EXPECT_EQ(element->hasAttributeIndex(), element == made);
         EXPECT_EQ(element->getAttribute("a17"), "17");
         EXPECT_TRUE(element->hasAttributeIndex());
         ASSERT_NE(element->keptDeclarations(), nullptr);
