@@ -13,13 +13,10 @@ namespace Tessel::XML {
 
 namespace {
 
-// The block link ahead of the first slot, in whole grains so that slots stay aligned; an
-// aligned heap block keeps where its allocation starts in its last word.
-constexpr std::size_t kBlockHeader = 32;
-constexpr std::size_t kBaseAt = 24;
-// Heap blocks of at least a page start on a page, as node pages must. They are cut from an
-// allocation a page longer rather than asked aligned of the allocator, which would leave a
-// piece of up to a page free ahead of each, written to and seldom used again.
+// The block link ahead of the first slot, in whole grains so that slots stay aligned.
+constexpr std::size_t kBlockHeader = 24;
+// Heap blocks of at least a page start on a page, as node pages must; the smaller ones only
+// ever hold node data.
 constexpr std::size_t kPageSize = 4096;
 
 void* newHeapBlock(std::size_t size) {
@@ -136,7 +133,7 @@ HeapBlockCache* heapBlockCache() noexcept {
 // nodes are alive, counted atomically as any thread may release them. A node too big to
 // share goes alone on its own page.
 struct HeapPage {
-    void* noArena;  // where an arena page has its arena
+    NodeArena* noArena;  // null, where an arena page has its arena
     std::atomic<std::size_t> live;
 };
 constexpr std::size_t kHeapPageHeader = 16;
@@ -264,7 +261,7 @@ std::size_t NodeArena::grown(std::size_t size, bool& growNow) noexcept {
 
 char* NodeArena::addBlock(char*& end, std::size_t size) {
     bool mapped = false;
-    static_assert(sizeof(Block) <= kBaseAt && kBlockHeader % kGrain == 0);
+    static_assert(sizeof(Block) <= kBlockHeader && kBlockHeader % kGrain == 0);
     static_assert(kPageSize == kPage && kMappedBlock % kPage == 0);
     Block* block = newBlock(size, mapped);
     block->page.arena = this;

@@ -90,9 +90,8 @@ public:
 
 private:
     // Node memory comes in pages aligned to their size, each headed by the arena it belongs to
-    // (null for a node on the heap, which has a page of its own), and no node crosses into the
-    // next page: giving a node back finds its arena from its address alone, and no node
-    // carries a word for it.
+    // (null on the pages of nodes on the heap), and no node crosses into the next page: giving
+    // a node back finds its arena from its address alone, and no node carries a word for it.
     struct alignas(8) PageHeader {
         NodeArena* arena;
     };
