@@ -70,8 +70,8 @@ const char* readerFeature(const std::string& name) {
 // would spend more on clearing bigger tables than on its whole tree.
 constexpr std::size_t kNameSlots = 256;
 constexpr std::size_t kKeySlots = 256;
-// Text up to this long fits a string without an allocation; longer text up to kArenaText
-// is copied into the arena.
+// Text up to this long fits inside its node; longer text up to kArenaText is copied into the
+// arena.
 constexpr std::size_t kInlineText = 15;
 constexpr std::size_t kArenaText = 4096;
 
@@ -349,7 +349,10 @@ void DOMBuilder::startElement(const std::string& uri, const std::string&, const 
         }
         rememberName(key, elementName);
     }
-    Element* element = new (m_document) Element(m_document, elementName);
+    Element* element =
+        m_declarationCount != 0 || list.size() >= static_cast<int>(Element::kIndexedAttributes)
+            ? new (m_document) ElementWithExtras(m_document, elementName)
+            : new (m_document) Element(m_document, elementName);
     Owned<Node> made(element);
     if (m_declarationCount != 0)
         keepDeclarations(element);
@@ -442,8 +445,8 @@ void DOMBuilder::endCDATA() { m_inCDATA = false; }
 
 void DOMBuilder::comment(const char* ch, int start, int length) {
     flushText();
-    Owned<Node> made(new (m_document) Comment(
-        m_document, std::string(ch + start, static_cast<std::size_t>(length))));
+    const CopiedText data{std::string_view(ch + start, static_cast<std::size_t>(length))};
+    Owned<Node> made(new (m_document) Comment(m_document, data));
     attach(made.take());
 }
 

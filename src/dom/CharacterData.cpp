@@ -7,18 +7,18 @@
 namespace Tessel::XML {
 
 CharacterData::~CharacterData() {
-    if (!textInArena())
-        m_storage.string.~basic_string();
+    if (!holdsOnlyArenaMemory())
+        delete m_storage.string;
 }
 
 std::string& CharacterData::data() const {
-    if (textInArena()) {
-        // Made aside first: if that fails, the node still has its arena copy.
-        std::string made(m_storage.arena.text, m_storage.arena.length);
-        new (&m_storage.string) std::string(std::move(made));
-        setTextInArena(false);
+    if (holdsOnlyArenaMemory()) {
+        // Made aside first: if that fails, the node still has its copy.
+        auto* made = new std::string(dataView());
+        m_storage.string = made;
+        setTextMode(0);
     }
-    return m_storage.string;
+    return *m_storage.string;
 }
 
 const std::string& CharacterData::getNodeValue() const { return data(); }

@@ -17,7 +17,7 @@ struct ArenaText {
     std::size_t length;
 };
 
-// Text copied from the caller's buffer into a node's own string, with no string in between.
+// Text copied from the caller's buffer into the node, with no string in between.
 struct CopiedText {
     std::string_view text;
 };
@@ -49,17 +49,21 @@ public:
     // data changes. Unlike getData, they never make a string of text that is still in the
     // arena.
     std::string_view dataView() const noexcept {
-        return textInArena() ? std::string_view(m_storage.arena.text, m_storage.arena.length)
-                             : std::string_view(m_storage.string);
+        if (textInArena())
+            return std::string_view(m_storage.arena.text, m_storage.arena.length);
+        if (textInNode())
+            return std::string_view(m_storage.bytes, inlineLength());
+        return std::string_view(*m_storage.string);
     }
     const char* dataText() const noexcept {
-        return textInArena() ? m_storage.arena.text : m_storage.string.c_str();
+        if (textInArena())
+            return m_storage.arena.text;
+        if (textInNode())
+            return m_storage.bytes;
+        return m_storage.string->c_str();
     }
     // The data is in the arena or inside the node: nothing that its destructor would free.
-    // A string with room for fewer than 16 bytes keeps them inside itself in every library.
-    bool holdsOnlyArenaMemory() const noexcept {
-        return textInArena() || m_storage.string.capacity() < 16;
-    }
+    bool holdsOnlyArenaMemory() const noexcept { return textInArena() || textInNode(); }
     // The slots its detached arena can keep of node, a character data node, in place of its
     // destructor (see SimpleNode::droppableSlots).
     static std::size_t droppableSlotsOf(const SimpleNode* node, NodeArena*& arena) noexcept {
@@ -70,16 +74,26 @@ public:
 
 protected:
     CharacterData(Document* ownerDocument, std::string data) : SimpleNode(ownerDocument) {
-        new (&m_storage.string) std::string(std::move(data));
+        m_storage.string = new std::string(std::move(data));
         addHandleKind(kCharacterDataHandle);
     }
     CharacterData(Document* ownerDocument, CopiedText data) : SimpleNode(ownerDocument) {
-        new (&m_storage.string) std::string(data.text);
+        if (data.text.size() < kInlineRoom) {
+            // The last byte tells the length: room minus one minus the length, so that a
+            // text that fills the room has its terminating NUL there.
+            data.text.copy(m_storage.bytes, data.text.size());
+            m_storage.bytes[data.text.size()] = '\0';
+            m_storage.bytes[kInlineRoom - 1] =
+                static_cast<char>(kInlineRoom - 1 - data.text.size());
+            setTextMode(kTextInNodeFlag);
+        } else {
+            m_storage.string = new std::string(data.text);
+        }
         addHandleKind(kCharacterDataHandle);
     }
     CharacterData(Document* ownerDocument, ArenaText data) noexcept : SimpleNode(ownerDocument) {
         m_storage.arena = data;
-        setTextInArena(true);
+        setTextMode(kTextInArenaFlag);
         addHandleKind(kCharacterDataHandle);
     }
 
@@ -88,14 +102,21 @@ protected:
     void changeData(std::string data);
 
 private:
-    // The data as a string, made from the arena copy the first time one is needed.
+    // The data as a string, made from the arena or node copy the first time one is needed.
     std::string& data() const;
+
+    // Text short enough is kept in the node itself, with its NUL.
+    static constexpr std::size_t kInlineRoom = sizeof(ArenaText);
+    std::size_t inlineLength() const noexcept {
+        return kInlineRoom - 1 - static_cast<unsigned char>(m_storage.bytes[kInlineRoom - 1]);
+    }
 
     union Storage {
         Storage() noexcept {}
         ~Storage() {}
-        std::string string;  // while !textInArena()
-        ArenaText arena;     // while textInArena()
+        std::string* string;      // owned, while in neither the arena nor the node
+        ArenaText arena;          // while textInArena()
+        char bytes[kInlineRoom];  // while textInNode()
     };
     mutable Storage m_storage;
 };

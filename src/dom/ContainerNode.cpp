@@ -43,7 +43,6 @@ ContainerNode::~ContainerNode() {
     // released one by one.
     SimpleNode* child = m_firstChild;
     m_firstChild = nullptr;
-    m_lastChild = nullptr;
     NodeArena* dropArena = nullptr;
     std::size_t dropped = 0;
     ContainerNode* level = this;  // whose children the walk is on
@@ -85,7 +84,7 @@ ContainerNode::~ContainerNode() {
 
 Node* ContainerNode::getFirstChild() const { return m_firstChild; }
 
-Node* ContainerNode::getLastChild() const { return m_lastChild; }
+Node* ContainerNode::getLastChild() const { return lastLink(); }
 
 bool ContainerNode::hasChildNodes() const { return m_firstChild != nullptr; }
 
@@ -108,31 +107,29 @@ void ContainerNode::checkAncestry(const SimpleNode* newChild) const {
 }
 
 void ContainerNode::linkRun(SimpleNode* first, SimpleNode* last, SimpleNode* ref) noexcept {
-    SimpleNode* previous = ref != nullptr ? ref->m_previousSibling : m_lastChild;
-    first->m_previousSibling = previous;
-    if (previous != nullptr)
-        previous->m_nextSibling = first;
-    else
-        m_firstChild = first;
     last->m_nextSibling = ref;
-    if (ref != nullptr)
+    if (m_firstChild == nullptr) {
+        m_firstChild = first;
+        first->m_previousSibling = last;
+    } else if (ref == nullptr) {
+        SimpleNode* oldLast = m_firstChild->m_previousSibling;
+        oldLast->m_nextSibling = first;
+        first->m_previousSibling = oldLast;
+        m_firstChild->m_previousSibling = last;
+    } else {
+        // ref's previous link is its previous sibling, or the last child when ref is first.
+        first->m_previousSibling = ref->m_previousSibling;
+        if (ref == m_firstChild)
+            m_firstChild = first;
+        else
+            ref->m_previousSibling->m_nextSibling = first;
         ref->m_previousSibling = last;
-    else
-        m_lastChild = last;
+    }
     noteChangeOf(this);
 }
 
 void ContainerNode::unlink(SimpleNode* child) noexcept {
-    SimpleNode* previous = child->m_previousSibling;
-    SimpleNode* next = child->m_nextSibling;
-    if (previous != nullptr)
-        previous->m_nextSibling = next;
-    else
-        m_firstChild = next;
-    if (next != nullptr)
-        next->m_previousSibling = previous;
-    else
-        m_lastChild = previous;
+    unlinkFromList(m_firstChild, child);
     child->m_nextSibling = nullptr;
     child->m_previousSibling = nullptr;
     child->m_parentNode = nullptr;
@@ -150,13 +147,7 @@ void ContainerNode::linkLastChild(Node* child) {
 
 void ContainerNode::linkBuiltChild(SimpleNode* child, Document* document) noexcept {
     child->m_parentNode = this;
-    child->m_previousSibling = m_lastChild;
-    child->m_nextSibling = nullptr;
-    if (m_lastChild != nullptr)
-        m_lastChild->m_nextSibling = child;
-    else
-        m_firstChild = child;
-    m_lastChild = child;
+    appendToList(m_firstChild, child);
     ++m_childCount;
     document->noteChange();
 }
@@ -183,12 +174,11 @@ Node* ContainerNode::insertBefore(Node* newChildNode, Node* refChildNode) {
     if (newChild->getNodeType() == DOCUMENT_FRAGMENT_NODE) {
         ContainerNode* fragment = newChild->asContainer();
         first = fragment->m_firstChild;
-        last = fragment->m_lastChild;
+        last = fragment->lastLink();
         count = fragment->m_childCount;
         for (SimpleNode* n = first; n != nullptr; n = n->m_nextSibling)
             n->m_parentNode = this;
         fragment->m_firstChild = nullptr;
-        fragment->m_lastChild = nullptr;
         fragment->m_childCount = 0;
         noteChangeOf(fragment);
     } else {
@@ -291,19 +281,21 @@ Node* ContainerNode::replaceChild(Node* newChildNode, Node* oldChildNode) {
     // The pool takes oldChild's reference first, so a pool that cannot grow changes nothing.
     oldChild->autorelease(nullptr);
     // newChild takes oldChild's place in the chain, and with it the link's reference.
-    SimpleNode* previous = oldChild->m_previousSibling;
+    SimpleNode* previous = oldChild->m_previousSibling;  // the last child when oldChild is first
     SimpleNode* next = oldChild->m_nextSibling;
-    newChild->m_previousSibling = previous;
     newChild->m_nextSibling = next;
     newChild->m_parentNode = this;
-    if (previous != nullptr)
-        previous->m_nextSibling = newChild;
-    else
+    if (oldChild == m_firstChild) {
         m_firstChild = newChild;
+        newChild->m_previousSibling = next != nullptr ? previous : newChild;
+    } else {
+        previous->m_nextSibling = newChild;
+        newChild->m_previousSibling = previous;
+    }
     if (next != nullptr)
         next->m_previousSibling = newChild;
     else
-        m_lastChild = newChild;
+        m_firstChild->m_previousSibling = newChild;
     oldChild->m_nextSibling = nullptr;
     oldChild->m_previousSibling = nullptr;
     oldChild->m_parentNode = nullptr;

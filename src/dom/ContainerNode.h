@@ -34,7 +34,9 @@ public:
     // reference passes to this node.
     void linkBuiltChild(SimpleNode* child, Document* document) noexcept;
     SimpleNode* firstLink() const noexcept { return m_firstChild; }
-    SimpleNode* lastLink() const noexcept { return m_lastChild; }
+    SimpleNode* lastLink() const noexcept {
+        return m_firstChild != nullptr ? m_firstChild->m_previousSibling : nullptr;
+    }
     std::uint32_t childCount() const noexcept { return m_childCount; }
 
 protected:
@@ -53,8 +55,7 @@ private:
     void linkRun(SimpleNode* first, SimpleNode* last, SimpleNode* ref) noexcept;
     void unlink(SimpleNode* child) noexcept;
 
-    SimpleNode* m_firstChild = nullptr;  // holds a reference
-    SimpleNode* m_lastChild = nullptr;   // no reference
+    SimpleNode* m_firstChild = nullptr;  // holds a reference; its previous link is the last
     std::uint32_t m_childCount = 0;
 };
 

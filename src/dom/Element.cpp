@@ -2,6 +2,7 @@
 #include "dom/Element.h"
 
 #include <map>
+#include <mutex>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -19,8 +20,7 @@ namespace Tessel::XML {
 
 namespace {
 
-// Below this many attributes a walk of the list is as quick as a lookup.
-constexpr std::uint32_t kIndexThreshold = 16;
+constexpr std::uint32_t kIndexThreshold = Element::kIndexedAttributes;
 
 std::string namespaceKey(std::string_view namespaceURI, std::string_view localName) {
     std::string key = std::to_string(namespaceURI.size());
@@ -91,18 +91,86 @@ struct ElementExtras {
     Element::DeclarationList declarations;
 };
 
+namespace {
+
+// The extras of all elements that have some, by element. Documents on different threads may
+// reach it at once, hence the lock; made once and never destroyed, so elements that outlive
+// main still find it.
+struct ExtrasTable {
+    std::mutex lock;
+    std::unordered_map<const Element*, std::unique_ptr<ElementExtras>> extras;
+};
+
+ExtrasTable& extrasTable() {
+    static ExtrasTable* const table = new ExtrasTable;
+    return *table;
+}
+
+}  // namespace
+
+ElementExtras* Element::extras() const noexcept {
+    if (!hasExtras())
+        return nullptr;
+    if ((m_targetFlags & kExtrasInsideFlag) != 0)
+        return static_cast<const ElementWithExtras*>(this)->m_extras.get();
+    ExtrasTable& table = extrasTable();
+    const std::lock_guard<std::mutex> guard(table.lock);
+    return table.extras.find(this)->second.get();
+}
+
+ElementExtras& Element::ownExtras() const {
+    if (ElementExtras* made = extras())
+        return *made;
+    auto made = std::make_unique<ElementExtras>();
+    ElementExtras& kept = *made;
+    if ((m_targetFlags & kExtrasInsideFlag) != 0) {
+        static_cast<const ElementWithExtras*>(this)->m_extras = std::move(made);
+    } else {
+        ExtrasTable& table = extrasTable();
+        const std::lock_guard<std::mutex> guard(table.lock);
+        table.extras.insert_or_assign(this, std::move(made));
+    }
+    m_targetFlags = static_cast<std::uint8_t>(m_targetFlags | kHasExtrasFlag);
+    return kept;
+}
+
+void Element::dropExtras() noexcept {
+    if (!hasExtras())
+        return;
+    if ((m_targetFlags & kExtrasInsideFlag) != 0) {
+        static_cast<ElementWithExtras*>(this)->m_extras.reset();
+        m_targetFlags = static_cast<std::uint8_t>(m_targetFlags & ~kHasExtrasFlag);
+        return;
+    }
+    std::unique_ptr<ElementExtras> gone;  // destroyed outside the lock
+    {
+        ExtrasTable& table = extrasTable();
+        const std::lock_guard<std::mutex> guard(table.lock);
+        auto found = table.extras.find(this);
+        gone = std::move(found->second);
+        table.extras.erase(found);
+    }
+    m_targetFlags = static_cast<std::uint8_t>(m_targetFlags & ~kHasExtrasFlag);
+}
+
 Element::Element(Document* ownerDocument, const NameEntry* name) noexcept
     : ContainerNode(ownerDocument), m_name(name) {
     addHandleKind(kElementHandle);
 }
 
+ElementWithExtras::ElementWithExtras(Document* ownerDocument, const NameEntry* name) noexcept
+    : Element(ownerDocument, name) {
+    m_targetFlags = static_cast<std::uint8_t>(m_targetFlags | kExtrasInsideFlag);
+}
+
+ElementWithExtras::~ElementWithExtras() { dropExtras(); }
+
 Element::~Element() {
-    m_extras.reset();
+    dropExtras();
     // Free each attribute from this element first: one that someone else still holds must not
     // keep a link to a destroyed owner.
     Attr* attr = m_firstAttribute;
     m_firstAttribute = nullptr;
-    m_lastAttribute = nullptr;
     while (attr != nullptr) {
         Attr* next = static_cast<Attr*>(attr->m_nextSibling);
         attr->m_nextSibling = nullptr;
@@ -128,7 +196,9 @@ bool Element::hasAttributes() const { return m_firstAttribute != nullptr; }
 const std::string& Element::getTagName() const { return m_name->qualifiedName; }
 
 Node* Element::cloneNode(bool deep) const {
-    Element* copy = new (ownerLink()) Element(ownerLink(), m_name);
+    Element* copy = keptDeclarations() != nullptr ? new (ownerLink())
+                                                        ElementWithExtras(ownerLink(), m_name)
+                                                  : new (ownerLink()) Element(ownerLink(), m_name);
     struct Guard {
         Element* copy;
         ~Guard() {
@@ -138,7 +208,7 @@ Node* Element::cloneNode(bool deep) const {
     } guard{copy};
     // The copy is written as the original was, so its declarations go with it, deep or not.
     if (keptDeclarations() != nullptr)
-        copy->keepDeclarations(m_extras->declarations);
+        copy->keepDeclarations(extras()->declarations);
     for (Attr* attr = m_firstAttribute; attr != nullptr;
          attr = static_cast<Attr*>(attr->m_nextSibling)) {
         // Appended as they are: a lookup by name would let a later attribute with the same
@@ -192,28 +262,30 @@ void Element::normalize() {
 
 void Element::setOwnerDocument(Document* document) { ContainerNode::setOwnerDocument(document); }
 
-bool Element::hasAttributeIndex() const noexcept { return m_extras && m_extras->index; }
+bool Element::hasAttributeIndex() const noexcept {
+    const ElementExtras* kept = extras();
+    return kept != nullptr && kept->index;
+}
 
 const std::vector<NamespaceDeclaration>* Element::keptDeclarations() const noexcept {
-    return m_extras && m_extras->declarations && !m_extras->declarations->empty()
-               ? m_extras->declarations.get()
+    const ElementExtras* kept = extras();
+    return kept != nullptr && kept->declarations && !kept->declarations->empty()
+               ? kept->declarations.get()
                : nullptr;
 }
 
 void Element::keepDeclarations(DeclarationList declarations) {
     if (!declarations || declarations->empty()) {
-        if (m_extras)
-            m_extras->declarations.reset();
+        if (ElementExtras* kept = extras())
+            kept->declarations.reset();
         return;
     }
-    if (!m_extras)
-        m_extras = std::make_unique<ElementExtras>();
-    m_extras->declarations = std::move(declarations);
+    ownExtras().declarations = std::move(declarations);
 }
 
 void Element::rebindNames(Document* document) {
-    if (m_extras)
-        m_extras->index.reset();
+    if (ElementExtras* kept = extras())
+        kept->index.reset();
     NamePool& pool = document->getNamePool();
     for (Attr* attr = m_firstAttribute; attr != nullptr;
          attr = static_cast<Attr*>(attr->m_nextSibling)) {
@@ -225,19 +297,21 @@ void Element::rebindNames(Document* document) {
 }
 
 AttrIndex* Element::attributeIndex() const noexcept {
-    if (!hasAttributeIndex() && m_attributeCount >= kIndexThreshold) {
+    if (m_attributeCount < kIndexThreshold && !hasExtras())
+        return nullptr;  // the common case, without the table's lock
+    ElementExtras* kept = extras();
+    if ((kept == nullptr || !kept->index) && m_attributeCount >= kIndexThreshold) {
         try {
             auto index = std::make_unique<AttrIndex>();
             for (Attr* a = m_firstAttribute; a != nullptr; a = static_cast<Attr*>(a->m_nextSibling))
                 index->add(a);
-            if (!m_extras)
-                m_extras = std::make_unique<ElementExtras>();
-            m_extras->index = std::move(index);
+            kept = &ownExtras();
+            kept->index = std::move(index);
         } catch (...) {
             // Without the index lookups walk the list; the next one tries again.
         }
     }
-    return m_extras ? m_extras->index.get() : nullptr;
+    return kept != nullptr ? kept->index.get() : nullptr;
 }
 
 Attr* Element::getAttributeNode(const std::string& name) const {
@@ -360,12 +434,13 @@ bool Element::ownsAttribute(const Attr* attr) const noexcept {
 }
 
 void Element::appendAttribute(Attr* attr) {
-    if (AttrIndex* index = m_extras ? m_extras->index.get() : nullptr) {
+    ElementExtras* kept = extras();
+    if (AttrIndex* index = kept != nullptr ? kept->index.get() : nullptr) {
         try {
             index->add(attr);
         } catch (...) {
             // Half an entry would mislead lookups; the walk answers the same.
-            m_extras->index.reset();
+            kept->index.reset();
             throw;
         }
     }
@@ -376,23 +451,20 @@ void Element::appendAttribute(Attr* attr) {
 
 void Element::linkAttribute(Attr* attr) noexcept {
     attr->m_parentNode = this;
-    attr->m_previousSibling = m_lastAttribute;
-    attr->m_nextSibling = nullptr;
-    if (m_lastAttribute != nullptr)
-        m_lastAttribute->m_nextSibling = attr;
-    else
-        m_firstAttribute = attr;
-    m_lastAttribute = attr;
+    SimpleNode* first = m_firstAttribute;
+    appendToList(first, attr);
+    m_firstAttribute = static_cast<Attr*>(first);
     ++m_attributeCount;
 }
 
 void Element::appendLoadedAttribute(Attr* attr) noexcept {
-    if (AttrIndex* index = m_extras ? m_extras->index.get() : nullptr) {
+    ElementExtras* kept = extras();
+    if (AttrIndex* index = kept != nullptr ? kept->index.get() : nullptr) {
         // Only an element searched already has an index; keeping it is all or nothing.
         try {
             index->add(attr);
         } catch (...) {
-            m_extras->index.reset();
+            kept->index.reset();
         }
     }
     linkAttribute(attr);
@@ -408,18 +480,12 @@ void Element::shedAttributeValues() noexcept {
 }
 
 void Element::unlinkAttribute(Attr* attr) {
-    if (AttrIndex* index = m_extras ? m_extras->index.get() : nullptr)
+    ElementExtras* kept = extras();
+    if (AttrIndex* index = kept != nullptr ? kept->index.get() : nullptr)
         index->remove(attr);
-    Attr* previous = static_cast<Attr*>(attr->m_previousSibling);
-    Attr* next = static_cast<Attr*>(attr->m_nextSibling);
-    if (previous != nullptr)
-        previous->m_nextSibling = next;
-    else
-        m_firstAttribute = next;
-    if (next != nullptr)
-        next->m_previousSibling = previous;
-    else
-        m_lastAttribute = previous;
+    SimpleNode* first = m_firstAttribute;
+    unlinkFromList(first, attr);
+    m_firstAttribute = static_cast<Attr*>(first);
     attr->m_nextSibling = nullptr;
     attr->m_previousSibling = nullptr;
     attr->m_parentNode = nullptr;

@@ -85,11 +85,16 @@ public:
 
     const NameEntry* getNameEntry() const noexcept { return m_name; }
     Attr* firstAttribute() const noexcept { return m_firstAttribute; }
-    Attr* lastAttribute() const noexcept { return m_lastAttribute; }
+    Attr* lastAttribute() const noexcept {
+        return m_firstAttribute != nullptr ? static_cast<Attr*>(m_firstAttribute->m_previousSibling)
+                                           : nullptr;
+    }
     std::uint32_t attributeCount() const noexcept { return m_attributeCount; }
     // Whether lookups by name have an index of their own, which only the destructor frees. Made
     // by the first look-up on an element with many attributes, never by a load.
     bool hasAttributeIndex() const noexcept;
+    // Below this many attributes a walk of the list is as quick as a lookup.
+    static constexpr std::uint32_t kIndexedAttributes = 16;
     // The slots its detached arena can keep of node, an element, in place of its destructor
     // (see SimpleNode::droppableSlots): the element's, and its attributes' when each of them
     // can be dropped so, from the same arena.
@@ -117,17 +122,38 @@ private:
     // First, so that it fills the padding behind the child count.
     std::uint32_t m_attributeCount = 0;
     const NameEntry* m_name;
-    Attr* m_firstAttribute = nullptr;  // holds a reference; each attribute holds the next
-    Attr* m_lastAttribute = nullptr;   // no reference
-    // What few elements have, behind one pointer so that the rest stay small: the index built
-    // once an element with many attributes is searched, and the kept declarations.
+    // Holds a reference; each attribute holds the next. Its previous link is the last one.
+    Attr* m_firstAttribute = nullptr;
+    // What few elements have, kept beside the elements so that none spends a word on it: the
+    // index built once an element with many attributes is searched, and the kept
+    // declarations. Null when the element has none.
+    ElementExtras* extras() const noexcept;
+    ElementExtras& ownExtras() const;  // made on first use; throws std::bad_alloc
+    void dropExtras() noexcept;
+    bool hasExtras() const noexcept { return (m_targetFlags & kHasExtrasFlag) != 0; }
+    static constexpr std::uint8_t kHasExtrasFlag = 8;
+    static constexpr std::uint8_t kExtrasInsideFlag = 16;  // an ElementWithExtras
+
+    friend class ElementWithExtras;
+};
+
+// An element that keeps its extras in itself rather than beside: made where they are likely to
+// come, as for a loaded element with namespace declarations or enough attributes to be
+// indexed, so that documents with many such elements do not go to the shared table for each.
+class ElementWithExtras final : public Element {
+public:
+    ElementWithExtras(Document* ownerDocument, const NameEntry* name) noexcept;
+    ~ElementWithExtras() override;
+
+private:
+    friend class Element;
     mutable std::unique_ptr<ElementExtras> m_extras;
 };
 
 // Inline: the release of a tree asks it of every element.
 inline std::size_t Element::droppableSlotsOf(const SimpleNode* node, NodeArena*& arena) noexcept {
     const auto* element = static_cast<const Element*>(node);
-    if (element->m_extras)
+    if (element->hasExtras())
         return 0;
     std::size_t slots = ownSlot(node, arena);
     if (slots == 0)
@@ -145,7 +171,7 @@ inline std::size_t Element::droppableSlotsOf(const SimpleNode* node, NodeArena*&
 // Inline for the same reason.
 inline std::size_t Element::droppableSlotsShedding(NodeArena*& arena) noexcept {
     // An attribute index or kept declarations live on the heap and need the destructor.
-    if (countReferences() != 1 || hasListeners() || m_extras)
+    if (countReferences() != 1 || hasListeners() || hasExtras())
         return 0;
     std::size_t slots = ownSlot(this, arena);
     if (slots == 0)

@@ -2,6 +2,7 @@
 #include "dom/NodeArena.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <new>
@@ -15,7 +16,22 @@ namespace Tessel::XML {
 namespace {
 
 // The block link ahead of the first slot, in whole grains so that slots stay aligned.
-constexpr std::size_t kBlockHeader = 16;
+constexpr std::size_t kBlockHeader = 24;
+// Heap blocks of at least a page start on a page, as node pages must; the smaller ones only
+// ever hold node data.
+constexpr std::size_t kPageSize = 4096;
+
+void* newHeapBlock(std::size_t size) {
+    return size >= kPageSize ? ::operator new (size, std::align_val_t{kPageSize})
+                             : ::operator new(size);
+}
+
+void deleteHeapBlock(void* block, std::size_t size) noexcept {
+    if (size >= kPageSize)
+        ::operator delete (block, std::align_val_t{kPageSize});
+    else
+        ::operator delete(block);
+}
 
 #if defined(__linux__)
 // Mapped blocks that no thread's cache holds: those of threads that have ended and those a full
@@ -136,7 +152,7 @@ public:
             while (kept.count != 0) {
                 void* block = kept.blocks[--kept.count];
                 if (!keep(block, kSmallestKept << index))
-                    ::operator delete(block);
+                    deleteHeapBlock(block, kSmallestKept << index);
             }
         }
     }
@@ -279,25 +295,86 @@ char* mapFreshBlocks(std::size_t size) noexcept {
     return area;
 }
 #endif
+// Nodes outside every arena (a document, a node made without one, a big one) share pages that
+// the thread making them fills in turn, each page headed by no arena and by how many of its
+// nodes are alive, counted atomically as any thread may release them. A node too big to
+// share goes alone on its own page.
+struct HeapPage {
+    NodeArena* noArena;  // null, where an arena page has its arena
+    std::atomic<std::size_t> live;
+};
+constexpr std::size_t kHeapPageHeader = 16;
+static_assert(sizeof(HeapPage) <= kHeapPageHeader);
+
+HeapPage* newHeapPage(std::size_t size) {
+    auto* page = static_cast<HeapPage*>(::operator new (size, std::align_val_t{kPageSize}));
+    page->noArena = nullptr;
+    new (&page->live) std::atomic<std::size_t>(1);
+    return page;
+}
+
+void dropHeapNode(HeapPage* page) noexcept {
+    if (page->live.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        page->live.~atomic();
+        ::operator delete (page, std::align_val_t{kPageSize});
+    }
+}
+
+// The page this thread fills; it holds one count of its own until the next one replaces it.
+class HeapPageCursor {
+public:
+    HeapPageCursor() = default;
+    HeapPageCursor(const HeapPageCursor&) = delete;
+    HeapPageCursor& operator=(const HeapPageCursor&) = delete;
+    ~HeapPageCursor() {
+        if (m_page != nullptr)
+            dropHeapNode(m_page);
+        t_gone = true;
+    }
+    void* take(std::size_t total) {
+        if (m_page == nullptr || kPageSize - m_used < total) {
+            HeapPage* page = newHeapPage(kPageSize);
+            if (m_page != nullptr)
+                dropHeapNode(m_page);
+            m_page = page;
+            m_used = kHeapPageHeader;
+        }
+        m_page->live.fetch_add(1, std::memory_order_relaxed);
+        void* node = reinterpret_cast<char*>(m_page) + m_used;
+        m_used += total;
+        return node;
+    }
+    static thread_local bool t_gone;
+
+private:
+    HeapPage* m_page = nullptr;
+    std::size_t m_used = 0;
+};
+
+thread_local bool HeapPageCursor::t_gone = false;
 
 }  // namespace
 
 void* NodeArena::allocateOnHeap(std::size_t total) {
-    auto* header = static_cast<Header*>(::operator new(total));
-    header->arena = nullptr;
-    return header + 1;
+    if (total <= kPage / 4 && !HeapPageCursor::t_gone) {
+        thread_local HeapPageCursor cursor;
+        return cursor.take(total);
+    }
+    HeapPage* page = newHeapPage(kHeapPageHeader + total);
+    return reinterpret_cast<char*>(page) + kHeapPageHeader;
 }
 
-void NodeArena::deallocateOnHeap(Header* header) noexcept { ::operator delete(header); }
+void NodeArena::deallocateOnHeap(void* p) noexcept {
+    dropHeapNode(reinterpret_cast<HeapPage*>(const_cast<PageHeader*>(pageOf(p))));
+}
 
 void NodeArena::abandon(void* p) noexcept {
     if (p == nullptr)
         return;
-    Header* header = static_cast<Header*>(p) - 1;
-    if (NodeArena* arena = header->arena)
+    if (NodeArena* arena = pageOf(p)->arena)
         arena->dropOne();
     else
-        ::operator delete(header);
+        deallocateOnHeap(p);
 }
 
 NodeArena::Block* NodeArena::newBlock(std::size_t size, bool& mapped) {
@@ -318,7 +395,7 @@ NodeArena::Block* NodeArena::newBlock(std::size_t size, bool& mapped) {
         if (void* kept = takeHeapBlock(size))
             return static_cast<Block*>(kept);
     }
-    return static_cast<Block*>(::operator new(size));
+    return static_cast<Block*>(newHeapBlock(size));
 }
 
 std::size_t NodeArena::grown(std::size_t size, bool& growNow) noexcept {
@@ -333,7 +410,10 @@ std::size_t NodeArena::grown(std::size_t size, bool& growNow) noexcept {
 
 char* NodeArena::addBlock(char*& end, std::size_t size) {
     bool mapped = false;
+    static_assert(sizeof(Block) <= kBlockHeader && kBlockHeader % kGrain == 0);
+    static_assert(kPageSize == kPage && kMappedBlock % kPage == 0);
     Block* block = newBlock(size, mapped);
+    block->page.arena = this;
     block->previous = m_blocks;
     block->mapped = mapped;
     block->size = static_cast<std::uint32_t>(size);
@@ -343,9 +423,18 @@ char* NodeArena::addBlock(char*& end, std::size_t size) {
 }
 
 void* NodeArena::carve(std::size_t total) {
-    // The rest of the full block is left unused: at most one node's worth per block.
-    char* start = addBlock(m_end, m_nextBlockSize);
-    m_nextBlockSize = grown(m_nextBlockSize, m_growNodeBlocks);
+    // The rest of the page is left unused: less than a node's worth per page.
+    char* start;
+    if (m_pageEnd != m_end) {
+        auto* page = reinterpret_cast<PageHeader*>(m_pageEnd);
+        page->arena = this;
+        start = reinterpret_cast<char*>(page + 1);
+        m_pageEnd += kPage;
+    } else {
+        start = addBlock(m_end, m_nextBlockSize);
+        m_nextBlockSize = grown(m_nextBlockSize, m_growNodeBlocks);
+        m_pageEnd = start - kBlockHeader + kPage;
+    }
     m_next = start + total;
     return start;
 }
@@ -389,7 +478,7 @@ NodeArena::~NodeArena() {
 #endif
         if (block->size >= HeapBlockSet::kSmallestKept && keepHeapBlock(block, block->size))
             continue;
-        ::operator delete(block);
+        deleteHeapBlock(block, block->size);
     }
 }
 

@@ -18,38 +18,36 @@ public:
     NodeArena(const NodeArena&) = delete;
     NodeArena& operator=(const NodeArena&) = delete;
 
-    // Memory for a node of size bytes, headed by a link to the arena it came from (null
-    // arena: the general heap). Throws std::bad_alloc.
+    // Memory for a node of size bytes from arena (null arena: the general heap). Throws
+    // std::bad_alloc.
     static void* allocate(std::size_t size, NodeArena* arena) {
         const std::size_t total = rounded(size);
         if (arena == nullptr || total > kLargest)
             return allocateOnHeap(total);
-        Header* header;
+        void* slot;
         FreeSlot*& list = arena->m_free[total / kGrain];
         if (list != nullptr) {
-            header = reinterpret_cast<Header*>(list);
+            slot = list;
             list = list->next;
-        } else if (static_cast<std::size_t>(arena->m_end - arena->m_next) >= total) {
-            header = reinterpret_cast<Header*>(arena->m_next);
+        } else if (static_cast<std::size_t>(arena->m_pageEnd - arena->m_next) >= total) {
+            slot = arena->m_next;
             arena->m_next += total;
         } else {
-            header = static_cast<Header*>(arena->carve(total));
+            slot = arena->carve(total);
         }
         ++arena->m_live;
-        header->arena = arena;
-        return header + 1;
+        return slot;
     }
     // Gives back what allocate returned for size bytes.
     static void deallocate(void* p, std::size_t size) noexcept {
         if (p == nullptr)
             return;
-        Header* header = static_cast<Header*>(p) - 1;
-        NodeArena* arena = header->arena;
+        NodeArena* arena = pageOf(p)->arena;
         if (arena == nullptr) {
-            deallocateOnHeap(header);
+            deallocateOnHeap(p);
             return;
         }
-        auto* slot = reinterpret_cast<FreeSlot*>(header);
+        auto* slot = static_cast<FreeSlot*>(p);
         FreeSlot*& list = arena->m_free[rounded(size) / kGrain];
         slot->next = list;
         list = slot;
@@ -65,7 +63,7 @@ public:
 
     // The arena of p, from allocate, when its document is gone; null otherwise.
     static NodeArena* detachedArenaOf(const void* p) noexcept {
-        NodeArena* arena = (static_cast<const Header*>(p) - 1)->arena;
+        NodeArena* arena = pageOf(p)->arena;
         return arena != nullptr && arena->m_detached ? arena : nullptr;
     }
     // abandon for count slots of this detached arena at once: a tree's release drops runs of
@@ -91,7 +89,14 @@ public:
     void detach() noexcept;
 
 private:
+    // Node memory comes in pages aligned to their size, each headed by the arena it belongs to
+    // (null on the pages of nodes on the heap), and no node crosses into the next page: giving
+    // a node back finds its arena from its address alone, and no node carries a word for it.
+    struct alignas(8) PageHeader {
+        NodeArena* arena;
+    };
     struct Block {
+        PageHeader page;  // of the block's first page
         Block* previous;
         bool mapped;         // a page mapping of kMappedBlock bytes, not heap memory
         std::uint32_t size;  // of a heap block
@@ -99,17 +104,17 @@ private:
     struct FreeSlot {
         FreeSlot* next;
     };
-    // Every node is preceded by the arena it came from, so that giving it back needs nothing
-    // of the destroyed object.
-    struct alignas(8) Header {
-        NodeArena* arena;
-    };
+    static constexpr std::size_t kPage = 4096;
+    static const PageHeader* pageOf(const void* p) noexcept {
+        return reinterpret_cast<const PageHeader*>(reinterpret_cast<std::uintptr_t>(p) &
+                                                   ~std::uintptr_t{kPage - 1});
+    }
 
     static constexpr std::size_t rounded(std::size_t size) noexcept {
-        return (size + sizeof(Header) + kGrain - 1) & ~(kGrain - 1);
+        return (size + kGrain - 1) & ~(kGrain - 1);
     }
     static void* allocateOnHeap(std::size_t total);
-    static void deallocateOnHeap(Header* header) noexcept;
+    static void deallocateOnHeap(void* p) noexcept;
     void dropOne() noexcept {
         if (--m_live == 0 && m_detached)
             delete this;
@@ -123,8 +128,7 @@ private:
 
     static constexpr std::size_t kGrain = 8;
     static constexpr std::size_t kLargest = 512;  // bigger ones go to the heap
-    // A page: the tree of a document of a few kilobytes then fills its first three blocks.
-    static constexpr std::size_t kFirstBlock = 4096;
+    static constexpr std::size_t kFirstBlock = 4 * kPage;
     static constexpr std::size_t kFirstBytesBlock = 1024;
     static constexpr std::size_t kLargestBlock = std::size_t{1} << 20;
     // Past kLargestBlock the blocks are mappings of this size, aligned to it, which the
@@ -134,7 +138,8 @@ private:
     static Block* newBlock(std::size_t size, bool& mapped);
 
     FreeSlot* m_free[kLargest / kGrain + 1] = {};
-    char* m_next = nullptr;  // unused part of the newest block
+    char* m_next = nullptr;  // unused part of the newest block's current page
+    char* m_pageEnd = nullptr;
     char* m_end = nullptr;
     char* m_bytesNext = nullptr;  // the same for node data
     char* m_bytesEnd = nullptr;

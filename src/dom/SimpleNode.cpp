@@ -276,7 +276,7 @@ Node* SimpleNode::getFirstChild() const { return nullptr; }
 Node* SimpleNode::getLastChild() const { return nullptr; }
 
 Node* SimpleNode::getPreviousSibling() const {
-    return m_parentNode != nullptr ? m_previousSibling : nullptr;
+    return m_parentNode != nullptr ? previousLink() : nullptr;
 }
 
 Node* SimpleNode::getNextSibling() const { return m_nextSibling; }

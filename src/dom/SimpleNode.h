@@ -64,7 +64,12 @@ public:
     // Non-virtual access for the tree code, the builder and the event source.
     ContainerNode* parentLink() const noexcept { return m_parentNode; }
     SimpleNode* nextLink() const noexcept { return m_nextSibling; }
-    SimpleNode* previousLink() const noexcept { return m_previousSibling; }
+    // The first of a list keeps the last in its previous link (see m_previousSibling).
+    SimpleNode* previousLink() const noexcept {
+        return m_previousSibling != nullptr && m_previousSibling->m_nextSibling == this
+                   ? m_previousSibling
+                   : nullptr;
+    }
     Document* ownerLink() const noexcept { return m_ownerDocument; }
     bool hasListeners() const noexcept { return (m_targetFlags & kHasListenersFlag) != 0; }
     // This node as a container, or null for a leaf; no virtual call.
@@ -112,6 +117,34 @@ private:
     // The checks shared by every kind (the last reference, no listeners) are made here; what
     // the node holds, its kind tells.
     static std::size_t droppableSlots(const SimpleNode* node, NodeArena*& arena) noexcept;
+    // Puts node, detached, at the end of the list that starts at first, or takes it out.
+    static void appendToList(SimpleNode*& first, SimpleNode* node) noexcept {
+        node->m_nextSibling = nullptr;
+        if (first == nullptr) {
+            first = node;
+            node->m_previousSibling = node;
+            return;
+        }
+        SimpleNode* last = first->m_previousSibling;
+        last->m_nextSibling = node;
+        node->m_previousSibling = last;
+        first->m_previousSibling = node;
+    }
+    static void unlinkFromList(SimpleNode*& first, SimpleNode* node) noexcept {
+        SimpleNode* next = node->m_nextSibling;
+        if (node == first) {
+            first = next;
+            if (next != nullptr)
+                next->m_previousSibling = node->m_previousSibling;
+            return;
+        }
+        SimpleNode* previous = node->m_previousSibling;
+        previous->m_nextSibling = next;
+        if (next != nullptr)
+            next->m_previousSibling = previous;
+        else
+            first->m_previousSibling = previous;
+    }
     // This node's listener list, or null when it never had one.
     EventListenerList* listeners() const;
     // The list, made on first use.
@@ -125,12 +158,15 @@ private:
 
 protected:
     // For character data: whether the data is still the copy the builder put into the
-    // document's arena.
+    // document's arena, or one kept inside the node; with neither, it is a string of its own.
     static constexpr std::uint8_t kTextInArenaFlag = 2;
+    static constexpr std::uint8_t kTextInNodeFlag = 4;
     bool textInArena() const noexcept { return (m_targetFlags & kTextInArenaFlag) != 0; }
-    void setTextInArena(bool inArena) const noexcept {
-        m_targetFlags = static_cast<std::uint8_t>(inArena ? m_targetFlags | kTextInArenaFlag
-                                                           : m_targetFlags & ~kTextInArenaFlag);
+    bool textInNode() const noexcept { return (m_targetFlags & kTextInNodeFlag) != 0; }
+    // mode: one of the two flags, or 0 for a string of its own.
+    void setTextMode(std::uint8_t mode) const noexcept {
+        m_targetFlags = static_cast<std::uint8_t>(
+            (m_targetFlags & ~(kTextInArenaFlag | kTextInNodeFlag)) | mode);
     }
     // Which kinds releaseUnlinked can drop without their destructor is told by the handle's
     // kind bits; each such kind answers through its own static droppableSlotsOf. A virtual
@@ -148,7 +184,10 @@ private:
     ContainerNode* m_parentNode = nullptr;  // for an attribute: its owner element
     SimpleNode* m_nextSibling = nullptr;    // holds a reference
     Document* m_ownerDocument;              // no reference
-    // No reference; kept beside the singly linked list so unlinking needs no walk.
+    // No reference; kept beside the singly linked list so unlinking needs no walk. The first
+    // node of a list (children, or an element's attributes) has the last one here, itself
+    // when alone, so that the list needs no word for its end: a link is a previous sibling
+    // only when that node's next link leads back.
     SimpleNode* m_previousSibling = nullptr;
 };
 

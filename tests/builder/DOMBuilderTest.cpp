@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -13,6 +14,7 @@
 
 #include "dom/Attr.h"
 #include "dom/CXMLException.h"
+#include "dom/CharacterData.h"
 #include "dom/Document.h"
 #include "dom/DocumentType.h"
 #include "dom/Element.h"
@@ -231,6 +233,69 @@ TEST(Attributes, LongValuesStayWhereHeldAfterTheDocumentGoes) {
     EXPECT_EQ(held->getValue(), longA);
     first->release();
     held->release();
+}
+
+// Loaded text is kept in the node, in the arena or on its own according to its length; each
+// must read, change and outlive its document alike.
+TEST(LoadedText, EveryLengthReadsChangesAndOutlivesItsDocument) {
+    const std::size_t lengths[] = {1, 7, 14, 15, 16, 17, 31, 4095, 4096, 4097, 10000};
+    std::string xml = "<r>";
+    std::vector<std::string> texts;
+    for (const std::size_t length : lengths) {
+        std::string text;
+        for (std::size_t i = 0; i < length; ++i)
+            text += static_cast<char>('a' + (i * 7 + length) % 26);
+        texts.push_back(text);
+        xml += "<t>" + text + "</t><!--" + text + "--><t><![CDATA[" + text + "]]></t>";
+    }
+    xml += "</r>";
+    DOMBuilder builder;
+    Document* document = buildFromText(builder, xml);
+    std::vector<CharacterData*> held;
+    for (Node* n = document->getDocumentElement()->getFirstChild(); n != nullptr;
+         n = n->getNextSibling()) {
+        Node* data = n->getNodeType() == COMMENT_NODE ? n : n->getFirstChild();
+        held.push_back(static_cast<CharacterData*>(data));
+        data->addRef();
+    }
+    ASSERT_EQ(held.size(), 3 * texts.size());
+    for (std::size_t i = 0; i < held.size(); ++i) {
+        const std::string& text = texts[i / 3];
+        SCOPED_TRACE(std::to_string(text.size()) + " bytes, node " + std::to_string(i % 3));
+        EXPECT_EQ(held[i]->dataView(), text);
+        EXPECT_STREQ(held[i]->dataText(), text.c_str());
+        EXPECT_EQ(held[i]->getLength(), text.size());
+    }
+    // Every other node is read as a string first, the rest changed straight away; a third
+    // is left as loaded. All are read again once their document is gone.
+    std::vector<std::string> expected;
+    for (std::size_t i = 0; i < held.size(); ++i) {
+        const std::string& text = texts[i / 3];
+        SCOPED_TRACE(std::to_string(text.size()) + " bytes, node " + std::to_string(i % 3));
+        CharacterData* data = held[i];
+        if (i % 2 == 0) {
+            const std::string& asString = data->getData();
+            EXPECT_EQ(asString, text);
+            EXPECT_EQ(&data->getData(), &asString);
+        }
+        if (i % 3 == 2) {
+            expected.push_back(text);
+            continue;
+        }
+        data->appendData("+");
+        EXPECT_EQ(data->getData(), text + "+");
+        EXPECT_STREQ(data->dataText(), (text + "+").c_str());
+        data->deleteData(0, 1);
+        expected.push_back(text.substr(1) + "+");
+        EXPECT_EQ(data->dataView(), expected.back());
+    }
+    document->release();
+    for (std::size_t i = 0; i < held.size(); ++i) {
+        SCOPED_TRACE(std::to_string(texts[i / 3].size()) + " bytes, node " + std::to_string(i % 3));
+        EXPECT_EQ(held[i]->dataView(), expected[i]);
+        EXPECT_EQ(held[i]->getData(), expected[i]);
+        held[i]->release();
+    }
 }
 
 TEST(Attributes, Latin1NarrowsContentButNotComments) {
@@ -548,6 +613,51 @@ TEST(Declarations, KeptPerElementApartFromTheAttributes) {
     const DocumentHolder attributes(buildFromText(plain, xml));
     EXPECT_EQ(attributes->getDocumentElement()->keptDeclarations(), nullptr);
     EXPECT_EQ(attributes->getDocumentElement()->attributeCount(), 4u);
+}
+
+// Declarations and the index of a many-attribute element live together, whether the element
+// was loaded with declarations or got them later; copies keep them, and dropping them leaves
+// the index.
+TEST(Declarations, KeptWithTheAttributeIndexOnLoadedAndMadeElements) {
+    std::string attributes;
+    for (int i = 0; i < 20; ++i)
+        attributes += " a" + std::to_string(i) + "='" + std::to_string(i) + "'";
+    const std::string xml = "<r><d xmlns:p='urn:p'" + attributes + "/><e" + attributes + "/></r>";
+    DOMBuilder builder;
+    const DocumentHolder document(buildFromText(builder, xml));
+    Element* declaring = static_cast<Element*>(document->getDocumentElement()->getFirstChild());
+    Element* wide = static_cast<Element*>(declaring->getNextSibling());
+    Element* made = document->createElement("m");
+    document->getDocumentElement()->appendChild(made);
+    made->release();
+    for (int i = 0; i < 20; ++i)
+        made->setAttribute("a" + std::to_string(i), std::to_string(i));
+    ASSERT_NE(declaring->keptDeclarations(), nullptr);
+    for (Element* element : {wide, made}) {
+        EXPECT_EQ(element->keptDeclarations(), nullptr);
+        element->keepDeclarations(std::make_shared<const std::vector<NamespaceDeclaration>>(
+            *declaring->keptDeclarations()));
+    }
+    for (Element* element : {declaring, wide, made}) {
+        SCOPED_TRACE(element->getNodeName());
+        // A load makes no index; setting attributes by name looks them up and makes one.
+        EXPECT_EQ(element->hasAttributeIndex(), element == made);
+        EXPECT_EQ(element->getAttribute("a17"), "17");
+        EXPECT_TRUE(element->hasAttributeIndex());
+        ASSERT_NE(element->keptDeclarations(), nullptr);
+        EXPECT_EQ(element->keptDeclarations()->front().uri, "urn:p");
+        auto* copy = static_cast<Element*>(element->cloneNode(false));
+        ASSERT_NE(copy->keptDeclarations(), nullptr);
+        EXPECT_EQ(copy->keptDeclarations()->front().prefix, "p");
+        EXPECT_EQ(copy->getAttribute("a19"), "19");
+        copy->release();
+        element->keepDeclarations(nullptr);
+        EXPECT_EQ(element->keptDeclarations(), nullptr);
+        EXPECT_TRUE(element->hasAttributeIndex());
+        element->removeAttribute("a17");
+        EXPECT_EQ(element->getAttributeNode("a17"), nullptr);
+        EXPECT_EQ(element->getAttribute("a18"), "18");
+    }
 }
 
 }  // namespace

@@ -159,3 +159,52 @@ TEST(ReleasePool, ObjectsWithoutOwnerDocumentNeedAPoolGiven) {
 }
 
 }  // namespace
+
+namespace {
+
+// A leaf of some size, to reach the ways a node's memory is found that no node of the library
+// is big enough for: past the biggest slot of an arena, past what a shared page takes.
+template <std::size_t Padding>
+class PaddedNode : public SimpleNode {
+public:
+    PaddedNode(Document* owner, std::vector<int>& log, int id)
+        : SimpleNode(owner), m_log(log), m_id(id) {
+        m_padding[0] = static_cast<char>(id);
+        m_padding[Padding - 1] = static_cast<char>(id);
+    }
+    ~PaddedNode() override {
+        EXPECT_EQ(m_padding[0], static_cast<char>(m_id));
+        EXPECT_EQ(m_padding[Padding - 1], static_cast<char>(m_id));
+        m_log.push_back(m_id);
+    }
+    unsigned short getNodeType() const override { return COMMENT_NODE; }
+
+private:
+    std::vector<int>& m_log;
+    int m_id;
+    char m_padding[Padding];
+};
+
+}  // namespace
+
+TEST(NodeMemory, NodesOfEverySizeWithOrWithoutADocumentGoBack) {
+    std::vector<int> destroyed;
+    Document* doc = newDocument();
+    std::vector<SimpleNode*> nodes;
+    for (int round = 0; round < 40; ++round) {
+        const int id = round * 10;
+        nodes.push_back(new PaddedNode<8>(nullptr, destroyed, id + 1));
+        nodes.push_back(new (doc) PaddedNode<8>(doc, destroyed, id + 2));
+        nodes.push_back(new PaddedNode<700>(nullptr, destroyed, id + 3));
+        nodes.push_back(new (doc) PaddedNode<700>(doc, destroyed, id + 4));
+        nodes.push_back(new PaddedNode<5000>(nullptr, destroyed, id + 5));
+        nodes.push_back(new (doc) PaddedNode<5000>(doc, destroyed, id + 6));
+    }
+    // Out of order, some after their document is gone.
+    for (std::size_t i = 0; i < nodes.size(); i += 2)
+        nodes[i]->release();
+    doc->release();
+    for (std::size_t i = 1; i < nodes.size(); i += 2)
+        nodes[i]->release();
+    EXPECT_EQ(destroyed.size(), nodes.size());
+}

@@ -278,6 +278,130 @@ TEST_F(Tree, RefusalsComeBeforeAnyChange) {
     }
 }
 
+// Every change at the front, in the middle and at the end leaves the list reading the same
+// forwards and backwards, with no sibling before the first or after the last.
+std::string forwards(const Node* parent) {
+    std::string names;
+    for (const Node* n = parent->getFirstChild(); n != nullptr; n = n->getNextSibling())
+        names += n->getNodeName();
+    return names;
+}
+
+std::string backwards(const Node* parent) {
+    std::string names;
+    for (const Node* n = parent->getLastChild(); n != nullptr; n = n->getPreviousSibling())
+        names.insert(0, n->getNodeName());
+    return names;
+}
+
+TEST_F(Tree, EveryChangeKeepsBothDirectionsOfTheList) {
+    struct Step {
+        const char* label;
+        std::function<void()> change;
+        const char* children;
+    };
+    const Step steps[] = {
+        {"insert at the front", [this] { r->insertBefore(fresh("x"), a); }, "xabc"},
+        {"insert in the middle", [this] { r->insertBefore(fresh("y"), c); }, "xabyc"},
+        {"append", [this] { r->appendChild(fresh("z")); }, "xabycz"},
+        {"remove the first", [this] { r->removeChild(r->getFirstChild()); }, "abycz"},
+        {"remove the last", [this] { r->removeChild(r->getLastChild()); }, "abyc"},
+        {"replace the first", [this] { r->replaceChild(fresh("p"), a); }, "pbyc"},
+        {"replace the last", [this] { r->replaceChild(fresh("q"), c); }, "pbyq"},
+        {"replace one inside", [this] { r->replaceChild(fresh("m"), b); }, "pmyq"},
+        {"move the last to the front",
+         [this] { r->insertBefore(r->getLastChild(), r->getFirstChild()); }, "qpmy"},
+        {"move the first to the end", [this] { r->appendChild(r->getFirstChild()); }, "pmyq"},
+        {"a fragment at the front",
+         [this] {
+             DocumentFragment* f = doc->createDocumentFragment();
+             f->appendChild(fresh("f"));
+             f->appendChild(fresh("g"));
+             r->insertBefore(f, r->getFirstChild());
+             EXPECT_EQ(f->getLastChild(), nullptr);
+             f->release();
+         },
+         "fgpmyq"},
+        {"down to one",
+         [this] {
+             while (r->getFirstChild() != r->getLastChild())
+                 r->removeChild(r->getFirstChild());
+         },
+         "q"},
+        {"replace the only one", [this] { r->replaceChild(fresh("o"), r->getFirstChild()); }, "o"},
+        {"remove the only one", [this] { r->removeChild(r->getFirstChild()); }, ""},
+        {"append to none", [this] { r->appendChild(fresh("n")); }, "n"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.label);
+        step.change();
+        EXPECT_EQ(forwards(r), step.children);
+        EXPECT_EQ(backwards(r), step.children);
+        if (Node* first = r->getFirstChild()) {
+            EXPECT_EQ(first->getPreviousSibling(), nullptr);
+            EXPECT_EQ(r->getLastChild()->getNextSibling(), nullptr);
+        }
+    }
+}
+
+TEST_F(Tree, AttributeChangesKeepBothDirectionsOfTheList) {
+    auto names = [](const Element* e, bool backward) {
+        std::string out;
+        if (backward) {
+            for (const Attr* at = e->lastAttribute(); at != nullptr;
+                 at = static_cast<const Attr*>(at->getPreviousSibling()))
+                out.insert(0, at->getName());
+        } else {
+            for (const Attr* at = e->firstAttribute(); at != nullptr;
+                 at = static_cast<const Attr*>(at->getNextSibling()))
+                out += at->getName();
+        }
+        return out;
+    };
+    struct Step {
+        const char* label;
+        std::function<void(Element*)> change;
+        const char* attributes;
+    };
+    const Step steps[] = {
+        {"one", [](Element* e) { e->setAttribute("a", "1"); }, "a"},
+        {"two more",
+         [](Element* e) {
+             e->setAttribute("b", "2");
+             e->setAttribute("c", "3");
+         },
+         "abc"},
+        {"remove the middle", [](Element* e) { e->removeAttribute("b"); }, "ac"},
+        {"remove the first", [](Element* e) { e->removeAttribute("a"); }, "c"},
+        {"again two",
+         [](Element* e) {
+             e->setAttribute("d", "4");
+             e->setAttribute("e", "5");
+         },
+         "cde"},
+        {"remove the last", [](Element* e) { e->removeAttribute("e"); }, "cd"},
+        {"remove all",
+         [](Element* e) {
+             e->removeAttribute("c");
+             e->removeAttribute("d");
+         },
+         ""},
+        {"one again", [](Element* e) { e->setAttribute("f", "6"); }, "f"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.label);
+        step.change(a);
+        EXPECT_EQ(names(a, false), step.attributes);
+        EXPECT_EQ(names(a, true), step.attributes);
+        NamedNodeMap* map = a->getAttributes();
+        std::string byIndex;
+        for (std::uint32_t i = map->getLength(); i-- > 0;)
+            byIndex.insert(0, map->item(i)->getNodeName());
+        EXPECT_EQ(byIndex, step.attributes);
+        map->release();
+    }
+}
+
 TEST(GetPrefix, IsThePartBeforeTheFirstColon) {
     Ref<Document> doc(newDocument());
     const std::pair<Node*, const char*> cases[] = {

@@ -227,3 +227,42 @@ TEST(Threads, ResultStringsKeepTheirOneThreadBehaviour) {
 }
 
 }  // namespace
+
+// Documents made on two threads and released, interleaved, on two others at once: what a
+// document and its nodes share with other documents of the thread that made them must not
+// depend on which thread lets them go.
+TEST(Threads, DocumentsReleasedOnOtherThreads) {
+    constexpr int kDocuments = 300;
+    std::vector<void*> made[2];
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 2; ++t)
+        threads.emplace_back([&made, t] {
+            for (int i = 0; i < kDocuments; ++i) {
+                void* document = CreateDocument2("<a x='1'><b>text</b><!--c--></a>", 8);
+                EXPECT_NE(document, nullptr);
+                if (document == nullptr)
+                    return;
+                if (i % 3 == 0) {
+                    void* element = createElement(document, "c");
+                    EXPECT_NE(appendChild(getDocumentElement(document), element), nullptr);
+                    EXPECT_EQ(release(element), 1);
+                }
+                made[t].push_back(document);
+            }
+        });
+    for (std::thread& t : threads)
+        t.join();
+    threads.clear();
+    for (int t = 0; t < 2; ++t)
+        threads.emplace_back([&made, t] {
+            for (int from = 0; from < 2; ++from)
+                for (std::size_t i = static_cast<std::size_t>((t + from) % 2);
+                     i < made[from].size(); i += 2) {
+                    void* root = getDocumentElement(made[from][i]);
+                    EXPECT_EQ(str(getNodeName(root)), "a");
+                    EXPECT_EQ(release(made[from][i]), 1);
+                }
+        });
+    for (std::thread& t : threads)
+        t.join();
+}
