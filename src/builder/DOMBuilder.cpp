@@ -74,7 +74,7 @@ constexpr std::size_t kKeySlots = 256;
 constexpr std::size_t kInlineText = 15;
 constexpr std::size_t kArenaText = 4096;
 
-bool isAllWhitespace(const std::string& text) {
+bool isAllWhitespace(std::string_view text) {
     for (const char c : text)
         if (c != ' ' && c != '\t' && c != '\n' && c != '\r')
             return false;
@@ -173,7 +173,7 @@ Document* DOMBuilder::build(int namePoolSize, Parse&& runReader) {
     m_parent = document.get();
     m_inCDATA = false;
     m_pending = PendingText::None;
-    m_text.clear();
+    m_textSize = 0;
     m_declarationCount = 0;
     m_lastKept.reset();
     // The entries of an earlier document are gone with it.
@@ -190,7 +190,7 @@ Document* DOMBuilder::build(int namePoolSize, Parse&& runReader) {
             builder->m_document = nullptr;
             builder->m_parent = nullptr;
             builder->m_pending = PendingText::None;
-            builder->m_text.clear();
+            builder->m_textSize = 0;
         }
     } forget{this};
     m_document->suspendEvents();
@@ -217,32 +217,32 @@ void DOMBuilder::makeTextNode() {
     // fresh buffer append by append, and the node holding up to twice its size.
     // Text too long for a string's own room goes to the document's arena: no allocation of
     // its own, and nothing to free one by one when the document goes.
-    const std::size_t size = m_text.size();
+    const std::size_t size = m_textSize;
     char* bytes = nullptr;
     if (size > kInlineText && size <= kArenaText && m_document->nodeArena() != nullptr)
         bytes = m_document->nodeArena()->allocateBytes(size + 1);
     Node* made;
     if (bytes != nullptr) {
-        std::memcpy(bytes, m_text.data(), size);
+        std::memcpy(bytes, m_textBytes, size);
         bytes[size] = '\0';
         const ArenaText data{bytes, size};
         made = cdata ? static_cast<Node*>(new (m_document) CDATASection(m_document, data))
                      : static_cast<Node*>(new (m_document) Text(m_document, data));
     } else {
-        const CopiedText data{m_text};
+        const CopiedText data{pendingText()};
         made = cdata ? static_cast<Node*>(new (m_document) CDATASection(m_document, data))
                      : static_cast<Node*>(new (m_document) Text(m_document, data));
     }
     Owned<Node> text(made);
-    m_text.clear();
+    m_textSize = 0;
     attach(text.take());
 }
 
 void DOMBuilder::endTextBeforeElementBoundary() {
     if (m_pending == PendingText::Text && !m_whiteSpaceInElementContent &&
-        isAllWhitespace(m_text)) {
+        isAllWhitespace(pendingText())) {
         m_pending = PendingText::None;
-        m_text.clear();
+        m_textSize = 0;
         return;
     }
     flushText();
@@ -365,16 +365,29 @@ void DOMBuilder::characters(const char* ch, int start, int length) {
     // A run comes in many pieces (expat reports each line apart): the piece that continues
     // one only appends, with nothing to save or restore around the call.
     const PendingText kind = m_inCDATA ? PendingText::CDATA : PendingText::Text;
-    if (m_pending == kind)
-        m_text.append(ch + start, static_cast<std::size_t>(length));
-    else
-        startTextRun(kind, ch + start, static_cast<std::size_t>(length));
+    if (m_pending != kind)
+        startTextRun(kind);
+    const auto size = static_cast<std::size_t>(length);
+    if (m_textRoom - m_textSize < size)
+        growText(size);
+    std::memcpy(m_textBytes + m_textSize, ch + start, size);
+    m_textSize += size;
 }
 
-void DOMBuilder::startTextRun(PendingText kind, const char* text, std::size_t length) {
+void DOMBuilder::startTextRun(PendingText kind) {
     flushText();
     m_pending = kind;
-    m_text.append(text, length);
+}
+
+void DOMBuilder::growText(std::size_t length) {
+    std::size_t room = m_textRoom * 2;
+    while (room - m_textSize < length)
+        room *= 2;
+    std::unique_ptr<char[]> bytes(new char[room]);  // not zeroed: only copied into
+    std::memcpy(bytes.get(), m_textBytes, m_textSize);
+    m_textHeap = std::move(bytes);
+    m_textBytes = m_textHeap.get();
+    m_textRoom = room;
 }
 
 void DOMBuilder::ignorableWhitespace(const char* ch, int start, int length) {

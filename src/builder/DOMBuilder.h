@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -97,8 +98,11 @@ private:
     void makeTextNode();
     // The attributes of a start tag that has some, linked to element as they come.
     [[gnu::noinline]] void addAttributes(Element* element, const CAttributesImpl& list);
-    // Ends the pending run, if any, and starts one of kind with text.
-    [[gnu::noinline]] void startTextRun(PendingText kind, const char* text, std::size_t length);
+    // Ends the pending run, if any, and starts one of kind.
+    [[gnu::noinline]] void startTextRun(PendingText kind);
+    // Makes room for length more bytes of the pending run.
+    [[gnu::noinline]] void growText(std::size_t length);
+    std::string_view pendingText() const noexcept { return {m_textBytes, m_textSize}; }
     // Ends the pending run where an element starts or ends.
     void endTextBeforeElementBoundary();
     // The name pool entry of the triple. A document repeats few names, so the entry found last
@@ -120,7 +124,14 @@ private:
     bool m_namespaces = true;
     bool m_whiteSpaceInElementContent = true;
     PendingText m_pending = PendingText::None;
-    std::string m_text;
+    // The pending run's bytes: in m_textInline, or in m_textHeap once a run outgrew it. The room
+    // stays for later runs and documents, so most pieces are one bounds check and a copy.
+    static constexpr std::size_t kInlineTextRoom = 256;
+    char* m_textBytes = m_textInline;
+    std::size_t m_textSize = 0;
+    std::size_t m_textRoom = kInlineTextRoom;
+    std::unique_ptr<char[]> m_textHeap;
+    char m_textInline[kInlineTextRoom];
     // An entry of m_document's pool with the outer bytes of its qualified name as internName
     // loads them: with the length they are all of a name of up to 16 bytes.
     struct CachedName {

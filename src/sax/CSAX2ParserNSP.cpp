@@ -125,6 +125,7 @@ void CSAX2ParserNSP::createParser() {
     CSAX2ParserNS::createParser();
     XML_SetReturnNSTriplet(expatParser(), XML_TRUE);
     XML_SetElementHandler(expatParser(), &expatStartElement, &expatEndElement);
+    XML_SetCharacterDataHandler(expatParser(), &expatCharacters);
 }
 
 void CSAX2ParserNSP::expatStartElement(void* userData, const char* name, const char** attributes) {
@@ -135,6 +136,14 @@ void CSAX2ParserNSP::expatStartElement(void* userData, const char* name, const c
 void CSAX2ParserNSP::expatEndElement(void* userData, const char* name) {
     auto* self = static_cast<CSAX2ParserNSP*>(static_cast<CXMLParserBase*>(userData));
     self->dispatch([&] { self->CSAX2ParserNSP::onEndElement(name); });
+}
+
+void CSAX2ParserNSP::expatCharacters(void* userData, const char* text, int length) {
+    auto* self = static_cast<CSAX2ParserNSP*>(static_cast<CXMLParserBase*>(userData));
+    self->dispatch([&] {
+        if (CContentHandler* handler = self->contentHandler())
+            handler->characters(text, 0, length);
+    });
 }
 
 }  // namespace Tessel::XML

@@ -37,6 +37,8 @@ private:
     // hooks without the virtual step.
     static void expatStartElement(void* userData, const char* name, const char** attributes);
     static void expatEndElement(void* userData, const char* name);
+    // The same for text, which goes straight to the content handler.
+    static void expatCharacters(void* userData, const char* text, int length);
 
     std::uint64_t m_lastKey = 0;  // never reused, so a key names one triple for good
     // The names of the open elements with their keys: an end tag repeats its start tag's
