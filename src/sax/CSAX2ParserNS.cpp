@@ -63,6 +63,8 @@ CSAX2ParserNS::SplitName& CSAX2ParserNS::lookUpName(const char* name) {
         std::swap(slot, other);
     if (!slot)
         slot = std::make_unique<SplitName>();
+    else if (slot->listedIn == m_listing && m_listing != 0)
+        m_attributes.ownBorrowedNames();
     SplitName& entry = *slot;
     entry.raw.assign(name, length);
     entry.bytes = bytes;
@@ -91,6 +93,7 @@ CSAX2ParserNS::SplitName& CSAX2ParserNS::lookUpName(const char* name) {
     entry.nextStart = nullptr;
     entry.nextAttribute = nullptr;
     entry.firstAttribute = nullptr;
+    entry.listedIn = 0;
     return entry;
 }
 

@@ -48,12 +48,19 @@ protected:
         // this element's start tag, last time.
         SplitName* nextAttribute = nullptr;
         SplitName* firstAttribute = nullptr;
+        // The start tag whose attribute list borrows this entry's names, by m_listing.
+        std::uint64_t listedIn = 0;
     };
 
     // The split of name, from the cache when the same name came before: a document uses few
     // names over and over, and splitting each again cost two strings per tag. The entry stays
     // valid until the next lookup.
     SplitName& lookUpName(const char* name);
+
+    // Numbers the start tags whose attribute lists borrow names from the table (0: none yet).
+    // An entry about to take another name while the current list borrows from it first makes
+    // the list copy its names.
+    std::uint64_t m_listing = 0;
 
 private:
     static constexpr std::size_t kNameSlots = 256;

@@ -59,6 +59,7 @@ CSAX2ParserNS::SplitName* CSAX2ParserNSP::listAttributes(const char** attributes
     SplitName* first = nullptr;
     SplitName* previous = nullptr;
     int index = 0;
+    const std::uint64_t listing = ++m_listing;
     for (const char** a = attributes; a[0] != nullptr; a += 2, ++index) {
         SplitName* split = previous != nullptr ? previous->nextAttribute
                            : guess != nullptr  ? guess->firstAttribute
@@ -71,6 +72,7 @@ CSAX2ParserNS::SplitName* CSAX2ParserNSP::listAttributes(const char** attributes
         if (previous == nullptr)
             first = split;
         previous = split;
+        split->listedIn = listing;
         const std::string& qName = attributeQName(*split);
         list.appendNamedAttribute(split->attributeKey, split->uri, split->localName, qName, a[1],
                                   index < specified);

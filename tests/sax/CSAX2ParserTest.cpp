@@ -210,6 +210,31 @@ TEST(Sax2Reader, DeepDocumentsNeedNoStack) {
     }
 }
 
+TEST(Sax2Reader, EveryAttributeOfATagWithManyNamesKeepsItsOwn) {
+    // More names in one tag than the reader's name table has room for, so that names of the
+    // tag push out others of the same tag; the tag comes twice, the second time from memory.
+    std::string tag = "<p:e xmlns:p='u'";
+    std::string expected = "start(u,e,p:e)[";
+    for (int i = 0; i < 1200; ++i) {
+        const std::string n = std::to_string(i);
+        const bool prefixed = i % 2 == 0;
+        tag += (prefixed ? " p:a" : " b") + n + "='" + n + "'";
+        expected += std::string(i == 0 ? "" : " ") + (prefixed ? "(u,a" : "(,b") + n + "," +
+                    (prefixed ? "p:a" : "b") + n + ")=" + n;
+    }
+    tag += "/>";
+    expected += "]";
+    Reader r;
+    r.parse("<r>" + tag + tag + "</r>");
+    std::vector<std::string> starts;
+    for (const std::string& event : r.rec.log)
+        if (event.rfind("start(u,e", 0) == 0)
+            starts.push_back(event);
+    ASSERT_EQ(starts.size(), 2u);
+    EXPECT_EQ(starts[0], expected);
+    EXPECT_EQ(starts[1], expected);
+}
+
 // Features and properties: what each identifier does with each operation.
 enum class Refusal { None, NotSupported, NotRecognized };
 
