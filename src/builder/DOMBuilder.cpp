@@ -301,43 +301,58 @@ void DOMBuilder::startElement(const std::string& uri, const std::string&, const 
     // Every reader and filter of the library hands over its own list; one of another class is
     // copied into a list of that kind first, every attribute specified.
     const CAttributesImpl* records = attributes.records();
-    if (records == nullptr) {
-        m_copied.clear();
-        const int length = attributes.getLength();
-        for (int i = 0; i < length; ++i)
-            m_copied.appendAttribute(attributes.getURI(i), attributes.getLocalName(i),
-                                     attributes.getQName(i), attributes.getType(i),
-                                     attributes.getValue(i), true);
-        records = &m_copied;
-    }
+    if (records == nullptr)
+        records = &copyAttributes(attributes);
     const CAttributesImpl& list = *records;
-    endTextBeforeElementBoundary();
+    if (m_pending != PendingText::None)
+        endTextBeforeElementBoundary();
+    // A name met before under its key needs neither the local-name split nor the pool.
+    const NameEntry* elementName = knownName(list.elementKey());
+    if (elementName == nullptr)
+        elementName = internElementName(list.elementKey(), uri, qName);
+    Element* element = new (m_document) Element(m_document, elementName);
+    if (m_declarationCount != 0 || list.size() != 0)
+        completeElement(element, list);
+    attach(element);
+    m_parent = element;
+}
+
+const CAttributesImpl& DOMBuilder::copyAttributes(const CAttributes& attributes) {
+    m_copied.clear();
+    const int length = attributes.getLength();
+    for (int i = 0; i < length; ++i)
+        m_copied.appendAttribute(attributes.getURI(i), attributes.getLocalName(i),
+                                 attributes.getQName(i), attributes.getType(i),
+                                 attributes.getValue(i), true);
+    return m_copied;
+}
+
+const NameEntry* DOMBuilder::internElementName(std::uint64_t key, const std::string& uri,
+                                               const std::string& qName) {
     // The names the document's factories would intern: createElementNS takes the local name
     // from the qualified name, createElement keeps neither URI nor local name.
-    // A name met before under its key needs neither the local-name split nor the pool.
-    const std::uint64_t key = list.elementKey();
-    const NameEntry* elementName = knownName(key);
-    if (elementName == nullptr) {
-        if (m_namespaces) {
-            const std::string_view name(qName);
-            const auto* colon =
-                static_cast<const char*>(std::memchr(name.data(), ':', name.size()));
-            const std::size_t local =
-                colon == nullptr ? 0 : static_cast<std::size_t>(colon - name.data()) + 1;
-            elementName = internName(uri, name.substr(local), qName);
-        } else {
-            elementName = internName(emptyDOMString(), std::string_view(), qName);
-        }
-        rememberName(key, elementName);
+    const NameEntry* elementName;
+    if (m_namespaces) {
+        const std::string_view name(qName);
+        const auto* colon = static_cast<const char*>(std::memchr(name.data(), ':', name.size()));
+        const std::size_t local =
+            colon == nullptr ? 0 : static_cast<std::size_t>(colon - name.data()) + 1;
+        elementName = internName(uri, name.substr(local), qName);
+    } else {
+        elementName = internName(emptyDOMString(), std::string_view(), qName);
     }
-    Element* element = new (m_document) Element(m_document, elementName);
+    rememberName(key, elementName);
+    return elementName;
+}
+
+void DOMBuilder::completeElement(Element* element, const CAttributesImpl& list) {
+    // The new element is not attached yet: on a throw it goes here.
     Owned<Node> made(element);
     if (m_declarationCount != 0)
         keepDeclarations(element);
     if (list.size() != 0)
         addAttributes(element, list);
-    attach(made.take());
-    m_parent = element;
+    made.take();
 }
 
 void DOMBuilder::addAttributes(Element* element, const CAttributesImpl& list) {

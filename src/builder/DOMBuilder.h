@@ -97,7 +97,14 @@ private:
     }
     void makeTextNode();
     // The attributes of a start tag that has some, linked to element as they come.
-    [[gnu::noinline]] void addAttributes(Element* element, const CAttributesImpl& list);
+    void addAttributes(Element* element, const CAttributesImpl& list);
+    // The slower parts of a start tag, apart so that the common one stays short: a list of
+    // another class read into records, a name not met under its key, and an element's
+    // declarations and attributes (the element goes if they throw).
+    [[gnu::noinline]] const CAttributesImpl& copyAttributes(const CAttributes& attributes);
+    [[gnu::noinline]] const NameEntry* internElementName(std::uint64_t key, const std::string& uri,
+                                                         const std::string& qName);
+    [[gnu::noinline]] void completeElement(Element* element, const CAttributesImpl& list);
     // Ends the pending run, if any, and starts one of kind.
     [[gnu::noinline]] void startTextRun(PendingText kind);
     // Makes room for length more bytes of the pending run.
