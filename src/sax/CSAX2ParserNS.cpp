@@ -121,14 +121,21 @@ void CSAX2ParserNS::onEndElement(const char* name) {
     handler->endElement(split.uri, split.localName, kNoQName);
 }
 
+// The strings are kept between declarations, so that a declaration costs no allocation once
+// they are long enough.
 void CSAX2ParserNS::onStartNamespaceDecl(const char* prefix, const char* uri) {
-    if (CContentHandler* handler = contentHandler())
-        handler->startPrefixMapping(prefix != nullptr ? prefix : "", uri != nullptr ? uri : "");
+    if (CContentHandler* handler = contentHandler()) {
+        m_mappedPrefix.assign(prefix != nullptr ? prefix : "");
+        m_mappedURI.assign(uri != nullptr ? uri : "");
+        handler->startPrefixMapping(m_mappedPrefix, m_mappedURI);
+    }
 }
 
 void CSAX2ParserNS::onEndNamespaceDecl(const char* prefix) {
-    if (CContentHandler* handler = contentHandler())
-        handler->endPrefixMapping(prefix != nullptr ? prefix : "");
+    if (CContentHandler* handler = contentHandler()) {
+        m_mappedPrefix.assign(prefix != nullptr ? prefix : "");
+        handler->endPrefixMapping(m_mappedPrefix);
+    }
 }
 
 }  // namespace Tessel::XML

@@ -65,6 +65,8 @@ protected:
 private:
     static constexpr std::size_t kNameSlots = 256;
     std::unique_ptr<std::unique_ptr<SplitName>[]> m_names;
+    std::string m_mappedPrefix;  // the prefix and URI of the latest prefix-mapping event
+    std::string m_mappedURI;
 };
 
 }  // namespace Tessel::XML
