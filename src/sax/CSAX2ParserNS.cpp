@@ -94,6 +94,7 @@ CSAX2ParserNS::SplitName& CSAX2ParserNS::lookUpName(const char* name) {
     entry.nextAttribute = nullptr;
     entry.firstAttribute = nullptr;
     entry.listedIn = 0;
+    entry.keptIn = 0;
     return entry;
 }
 

@@ -50,6 +50,10 @@ protected:
         SplitName* firstAttribute = nullptr;
         // The start tag whose attribute list borrows this entry's names, by m_listing.
         std::uint64_t listedIn = 0;
+        // Where expat keeps the name for good, and the expat parser it belongs to (0: none):
+        // see CSAX2ParserNSP::listAttributes.
+        const char* keptAt = nullptr;
+        std::uint64_t keptIn = 0;
     };
 
     // The split of name, from the cache when the same name came before: a document uses few

@@ -19,6 +19,8 @@ public:
     void onStartElement(const char* name, const char** attributes) override;
     void onEndElement(const char* name) override;
     void createParser() override;
+    int onExternalEntityRef(const char* context, const char* base, const char* systemId,
+                            const char* publicId) override;
 
 private:
     // The qualified names of a split name, built once per slot fill: the prefix is part of the
@@ -49,6 +51,10 @@ private:
     };
     std::vector<OpenName> m_open;
     SplitName* m_lastStart = nullptr;  // the name of the latest start tag
+    // Numbers the expat parsers whose kept names the table may point at: a new one for each
+    // document and after each external entity, whose parser is gone with its names.
+    std::uint64_t m_expatNames = 0;
+    int m_entityLevel = 0;  // external entities being read
 };
 
 }  // namespace Tessel::XML
