@@ -108,10 +108,8 @@ private:
 DOMBuilder::DOMBuilder() {
     m_reader.setContentHandler(static_cast<CContentHandler*>(this));
     m_reader.setDTDHandler(static_cast<CDTDHandler*>(this));
-    m_reader.setProperty(SAXIdentifiers::kLexicalHandler,
-                         static_cast<void*>(static_cast<CLexicalHandler*>(this)));
-    m_reader.setFeature(SAXIdentifiers::kNamespaces, true);
-    m_reader.setFeature(SAXIdentifiers::kNamespacePrefixes, true);
+    m_reader.setLexicalHandler(this);
+    m_reader.setNamespaceFeatures(true, true);
 }
 
 DOMBuilder::~DOMBuilder() = default;
@@ -179,7 +177,7 @@ Document* DOMBuilder::build(int namePoolSize, Parse&& runReader) {
     // The entries of an earlier document are gone with it.
     m_names.assign(kNameSlots, CachedName());
     m_keyedNames.assign(kKeySlots, KeyedName());
-    m_namespaces = getFeature(kNamespaces);
+    m_namespaces = m_reader.namespacesOn();
     // On a failed parse the half-built tree goes with the document, so nothing may point into
     // it afterwards.
     struct Forget {
