@@ -383,7 +383,11 @@ void DOMBuilder::characters(const char* ch, int start, int length) {
     const auto size = static_cast<std::size_t>(length);
     if (m_textRoom - m_textSize < size)
         growText(size);
-    std::memcpy(m_textBytes + m_textSize, ch + start, size);
+    // expat hands over each line break alone.
+    if (size == 1)
+        m_textBytes[m_textSize] = ch[start];
+    else
+        std::memcpy(m_textBytes + m_textSize, ch + start, size);
     m_textSize += size;
 }
 
