@@ -31,8 +31,9 @@ private:
     const std::string& attributeQName(SplitName& name) {
         return name.attributeKey != 0 ? name.attributeQName : buildAttributeQName(name);
     }
-    const std::string& buildElementQName(SplitName& name);
-    const std::string& buildAttributeQName(SplitName& name);
+    // Once per slot fill: kept out of the event paths, which then save fewer registers.
+    [[gnu::noinline]] const std::string& buildElementQName(SplitName& name);
+    [[gnu::noinline]] const std::string& buildAttributeQName(SplitName& name);
     // Fills the attribute list of a start tag that has attributes; the name of the first.
     [[gnu::noinline]] SplitName* listAttributes(const char** attributes, SplitName* guess);
     // The element callbacks, set on the expat parser in place of the general ones: the same
