@@ -376,24 +376,31 @@ void DOMBuilder::endElement(const std::string&, const std::string&, const std::s
 
 void DOMBuilder::characters(const char* ch, int start, int length) {
     // A run comes in many pieces (expat reports each line apart): the piece that continues
-    // one only appends, with nothing to save or restore around the call.
+    // one and fits only appends, ending in the copy, with nothing to save or restore.
     const PendingText kind = m_inCDATA ? PendingText::CDATA : PendingText::Text;
-    if (m_pending != kind)
-        startTextRun(kind);
     const auto size = static_cast<std::size_t>(length);
-    if (m_textRoom - m_textSize < size)
-        growText(size);
+    if (m_pending != kind || m_textRoom - m_textSize < size) {
+        startTextPiece(kind, ch + start, size);
+        return;
+    }
+    char* to = m_textBytes + m_textSize;
+    m_textSize += size;
     // expat hands over each line break alone.
     if (size == 1)
-        m_textBytes[m_textSize] = ch[start];
+        *to = ch[start];
     else
-        std::memcpy(m_textBytes + m_textSize, ch + start, size);
-    m_textSize += size;
+        std::memcpy(to, ch + start, size);
 }
 
-void DOMBuilder::startTextRun(PendingText kind) {
-    flushText();
-    m_pending = kind;
+void DOMBuilder::startTextPiece(PendingText kind, const char* text, std::size_t length) {
+    if (m_pending != kind) {
+        flushText();
+        m_pending = kind;
+    }
+    if (m_textRoom - m_textSize < length)
+        growText(length);
+    std::memcpy(m_textBytes + m_textSize, text, length);
+    m_textSize += length;
 }
 
 void DOMBuilder::growText(std::size_t length) {

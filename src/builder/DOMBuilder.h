@@ -105,8 +105,8 @@ private:
     [[gnu::noinline]] const NameEntry* internElementName(std::uint64_t key, const std::string& uri,
                                                          const std::string& qName);
     [[gnu::noinline]] void completeElement(Element* element, const CAttributesImpl& list);
-    // Ends the pending run, if any, and starts one of kind.
-    [[gnu::noinline]] void startTextRun(PendingText kind);
+    // A piece that starts a run of kind, ending the pending one, or that needs more room.
+    [[gnu::noinline]] void startTextPiece(PendingText kind, const char* text, std::size_t length);
     // Makes room for length more bytes of the pending run.
     [[gnu::noinline]] void growText(std::size_t length);
     std::string_view pendingText() const noexcept { return {m_textBytes, m_textSize}; }
