@@ -677,6 +677,17 @@ void printResults(const std::vector<InputResult>& inputs, const std::vector<Walk
                           w.walkTessel / w.walkLibxml);
         std::printf("%-26s %9zu | %s | %s\n", w.name.c_str(), w.count, build, walk);
     }
+    // Only where expat's own parse is cheaper than libxml2's whole load can a tree on expat win.
+    std::printf("  load faster than libxml2 where expat is:");
+    bool anyFaster = false;
+    for (const InputResult& r : inputs) {
+        if (r.loadLibxml <= 0 || r.loadExpat >= r.loadLibxml)
+            continue;
+        anyFaster = true;
+        std::printf(" %s %.2fx %s;", r.name.c_str(), ratio(r.loadTessel, r.loadLibxml),
+                    verdict(r.loadTessel < r.loadLibxml));
+    }
+    std::printf("%s\n", anyFaster ? "" : " no such input");
     if (threads != nullptr) {
         const double speedup = threads->threads * threads->one / threads->all;
         std::printf("\n%d threads loading and walking records of their own: %.1f ms for one "

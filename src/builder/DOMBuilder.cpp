@@ -75,7 +75,7 @@ constexpr std::size_t kKeySlots = 256;
 constexpr std::size_t kInlineText = 15;
 constexpr std::size_t kArenaText = 4096;
 
-bool isAllWhitespace(const std::string& text) {
+bool isAllWhitespace(std::string_view text) {
     for (const char c : text)
         if (c != ' ' && c != '\t' && c != '\n' && c != '\r')
             return false;
@@ -109,10 +109,8 @@ private:
 DOMBuilder::DOMBuilder() {
     m_reader.setContentHandler(static_cast<CContentHandler*>(this));
     m_reader.setDTDHandler(static_cast<CDTDHandler*>(this));
-    m_reader.setProperty(SAXIdentifiers::kLexicalHandler,
-                         static_cast<void*>(static_cast<CLexicalHandler*>(this)));
-    m_reader.setFeature(SAXIdentifiers::kNamespaces, true);
-    m_reader.setFeature(SAXIdentifiers::kNamespacePrefixes, true);
+    m_reader.setLexicalHandler(this);
+    m_reader.setNamespaceFeatures(true, true);
 }
 
 DOMBuilder::~DOMBuilder() = default;
@@ -132,8 +130,6 @@ void DOMBuilder::unparsedEntityDecl(const std::string&, const std::string*, cons
 void DOMBuilder::setFeature(const std::string& name, bool value) {
     if (const char* feature = readerFeature(name)) {
         m_reader.setFeature(feature, value);
-        // Taken from the reader here rather than at every load.
-        m_namespacesFeature = m_reader.getFeature(SAXIdentifiers::kNamespaces);
     } else if (name == kWhiteSpaceInElementContent)
         m_whiteSpaceInElementContent = value;
     else
@@ -180,7 +176,7 @@ Document* DOMBuilder::build(int namePoolSize, Parse&& runReader) {
     m_parent = document.get();
     m_inCDATA = false;
     m_pending = PendingText::None;
-    m_text.clear();
+    m_textSize = 0;
     m_declarationCount = 0;
     m_lastKept.reset();
     // The entries of an earlier document are gone with it.
@@ -195,7 +191,7 @@ Document* DOMBuilder::build(int namePoolSize, Parse&& runReader) {
         m_names.assign(kNameSlots, CachedName());
         m_keyedNames.assign(kKeySlots, KeyedName());
     }
-    m_namespaces = m_namespacesFeature;
+    m_namespaces = m_reader.namespacesOn();
     // On a failed parse the half-built tree goes with the document, so nothing may point into
     // it afterwards.
     struct Forget {
@@ -206,7 +202,7 @@ Document* DOMBuilder::build(int namePoolSize, Parse&& runReader) {
             builder->m_document = nullptr;
             builder->m_parent = nullptr;
             builder->m_pending = PendingText::None;
-            builder->m_text.clear();
+            builder->m_textSize = 0;
             builder->m_lastKept.reset();
         }
     } forget{this};
@@ -236,32 +232,32 @@ void DOMBuilder::makeTextNode() {
     // fresh buffer append by append, and the node holding up to twice its size.
     // Text too long for a string's own room goes to the document's arena: no allocation of
     // its own, and nothing to free one by one when the document goes.
-    const std::size_t size = m_text.size();
+    const std::size_t size = m_textSize;
     char* bytes = nullptr;
     if (size > kInlineText && size <= kArenaText && m_document->nodeArena() != nullptr)
         bytes = m_document->nodeArena()->allocateBytes(size + 1);
     Node* made;
     if (bytes != nullptr) {
-        std::memcpy(bytes, m_text.data(), size);
+        std::memcpy(bytes, m_textBytes, size);
         bytes[size] = '\0';
         const ArenaText data{bytes, size};
         made = cdata ? static_cast<Node*>(new (m_document) CDATASection(m_document, data))
                      : static_cast<Node*>(new (m_document) Text(m_document, data));
     } else {
-        const CopiedText data{m_text};
+        const CopiedText data{pendingText()};
         made = cdata ? static_cast<Node*>(new (m_document) CDATASection(m_document, data))
                      : static_cast<Node*>(new (m_document) Text(m_document, data));
     }
     Owned<Node> text(made);
-    m_text.clear();
+    m_textSize = 0;
     attach(text.take());
 }
 
 void DOMBuilder::endTextBeforeElementBoundary() {
     if (m_pending == PendingText::Text && !m_whiteSpaceInElementContent &&
-        isAllWhitespace(m_text)) {
+        isAllWhitespace(pendingText())) {
         m_pending = PendingText::None;
-        m_text.clear();
+        m_textSize = 0;
         return;
     }
     flushText();
@@ -320,46 +316,62 @@ void DOMBuilder::startElement(const std::string& uri, const std::string&, const 
     // Every reader and filter of the library hands over its own list; one of another class is
     // copied into a list of that kind first, every attribute specified.
     const CAttributesImpl* records = attributes.records();
-    if (records == nullptr) {
-        m_copied.clear();
-        const int length = attributes.getLength();
-        for (int i = 0; i < length; ++i)
-            m_copied.appendAttribute(attributes.getURI(i), attributes.getLocalName(i),
-                                     attributes.getQName(i), attributes.getType(i),
-                                     attributes.getValue(i), true);
-        records = &m_copied;
-    }
+    if (records == nullptr)
+        records = &copyAttributes(attributes);
     const CAttributesImpl& list = *records;
-    endTextBeforeElementBoundary();
-    // The names the document's factories would intern: createElementNS takes the local name
-    // from the qualified name, createElement keeps neither URI nor local name.
+    if (m_pending != PendingText::None)
+        endTextBeforeElementBoundary();
     // A name met before under its key needs neither the local-name split nor the pool.
-    const std::uint64_t key = list.elementKey();
-    const NameEntry* elementName = knownName(key);
-    if (elementName == nullptr) {
-        if (m_namespaces) {
-            const std::string_view name(qName);
-            const auto* colon =
-                static_cast<const char*>(std::memchr(name.data(), ':', name.size()));
-            const std::size_t local =
-                colon == nullptr ? 0 : static_cast<std::size_t>(colon - name.data()) + 1;
-            elementName = internName(uri, name.substr(local), qName);
-        } else {
-            elementName = internName(emptyDOMString(), std::string_view(), qName);
-        }
-        rememberName(key, elementName);
-    }
+    const NameEntry* elementName = knownName(list.elementKey());
+    if (elementName == nullptr)
+        elementName = internElementName(list.elementKey(), uri, qName);
+    // An element likely to need an index or its declarations keeps them in itself.
     Element* element =
         m_declarationCount != 0 || list.size() >= static_cast<int>(Element::kIndexedAttributes)
             ? new (m_document) ElementWithExtras(m_document, elementName)
             : new (m_document) Element(m_document, elementName);
+    if (m_declarationCount != 0 || list.size() != 0)
+        completeElement(element, list);
+    attach(element);
+    m_parent = element;
+}
+
+const CAttributesImpl& DOMBuilder::copyAttributes(const CAttributes& attributes) {
+    m_copied.clear();
+    const int length = attributes.getLength();
+    for (int i = 0; i < length; ++i)
+        m_copied.appendAttribute(attributes.getURI(i), attributes.getLocalName(i),
+                                 attributes.getQName(i), attributes.getType(i),
+                                 attributes.getValue(i), true);
+    return m_copied;
+}
+
+const NameEntry* DOMBuilder::internElementName(std::uint64_t key, const std::string& uri,
+                                               const std::string& qName) {
+    // The names the document's factories would intern: createElementNS takes the local name
+    // from the qualified name, createElement keeps neither URI nor local name.
+    const NameEntry* elementName;
+    if (m_namespaces) {
+        const std::string_view name(qName);
+        const auto* colon = static_cast<const char*>(std::memchr(name.data(), ':', name.size()));
+        const std::size_t local =
+            colon == nullptr ? 0 : static_cast<std::size_t>(colon - name.data()) + 1;
+        elementName = internName(uri, name.substr(local), qName);
+    } else {
+        elementName = internName(emptyDOMString(), std::string_view(), qName);
+    }
+    rememberName(key, elementName);
+    return elementName;
+}
+
+void DOMBuilder::completeElement(Element* element, const CAttributesImpl& list) {
+    // The new element is not attached yet: on a throw it goes here.
     Owned<Node> made(element);
     if (m_declarationCount != 0)
         keepDeclarations(element);
     if (list.size() != 0)
         addAttributes(element, list);
-    attach(made.take());
-    m_parent = element;
+    made.take();
 }
 
 void DOMBuilder::addAttributes(Element* element, const CAttributesImpl& list) {
@@ -385,18 +397,42 @@ void DOMBuilder::endElement(const std::string&, const std::string&, const std::s
 
 void DOMBuilder::characters(const char* ch, int start, int length) {
     // A run comes in many pieces (expat reports each line apart): the piece that continues
-    // one only appends, with nothing to save or restore around the call.
+    // one and fits only appends, ending in the copy, with nothing to save or restore.
     const PendingText kind = m_inCDATA ? PendingText::CDATA : PendingText::Text;
-    if (m_pending == kind)
-        m_text.append(ch + start, static_cast<std::size_t>(length));
+    const auto size = static_cast<std::size_t>(length);
+    if (m_pending != kind || m_textRoom - m_textSize < size) {
+        startTextPiece(kind, ch + start, size);
+        return;
+    }
+    char* to = m_textBytes + m_textSize;
+    m_textSize += size;
+    // expat hands over each line break alone.
+    if (size == 1)
+        *to = ch[start];
     else
-        startTextRun(kind, ch + start, static_cast<std::size_t>(length));
+        std::memcpy(to, ch + start, size);
 }
 
-void DOMBuilder::startTextRun(PendingText kind, const char* text, std::size_t length) {
-    flushText();
-    m_pending = kind;
-    m_text.append(text, length);
+void DOMBuilder::startTextPiece(PendingText kind, const char* text, std::size_t length) {
+    if (m_pending != kind) {
+        flushText();
+        m_pending = kind;
+    }
+    if (m_textRoom - m_textSize < length)
+        growText(length);
+    std::memcpy(m_textBytes + m_textSize, text, length);
+    m_textSize += length;
+}
+
+void DOMBuilder::growText(std::size_t length) {
+    std::size_t room = m_textRoom * 2;
+    while (room - m_textSize < length)
+        room *= 2;
+    std::unique_ptr<char[]> bytes(new char[room]);  // not zeroed: only copied into
+    std::memcpy(bytes.get(), m_textBytes, m_textSize);
+    m_textHeap = std::move(bytes);
+    m_textBytes = m_textHeap.get();
+    m_textRoom = room;
 }
 
 void DOMBuilder::ignorableWhitespace(const char* ch, int start, int length) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -99,9 +100,19 @@ private:
     }
     void makeTextNode();
     // The attributes of a start tag that has some, linked to element as they come.
-    [[gnu::noinline]] void addAttributes(Element* element, const CAttributesImpl& list);
-    // Ends the pending run, if any, and starts one of kind with text.
-    [[gnu::noinline]] void startTextRun(PendingText kind, const char* text, std::size_t length);
+    void addAttributes(Element* element, const CAttributesImpl& list);
+    // The slower parts of a start tag, apart so that the common one stays short: a list of
+    // another class read into records, a name not met under its key, and an element's
+    // declarations and attributes (the element goes if they throw).
+    [[gnu::noinline]] const CAttributesImpl& copyAttributes(const CAttributes& attributes);
+    [[gnu::noinline]] const NameEntry* internElementName(std::uint64_t key, const std::string& uri,
+                                                         const std::string& qName);
+    [[gnu::noinline]] void completeElement(Element* element, const CAttributesImpl& list);
+    // A piece that starts a run of kind, ending the pending one, or that needs more room.
+    [[gnu::noinline]] void startTextPiece(PendingText kind, const char* text, std::size_t length);
+    // Makes room for length more bytes of the pending run.
+    [[gnu::noinline]] void growText(std::size_t length);
+    std::string_view pendingText() const noexcept { return {m_textBytes, m_textSize}; }
     // Ends the pending run where an element starts or ends.
     void endTextBeforeElementBoundary();
     // The name pool entry of the triple. A document repeats few names, so the entry found last
@@ -121,10 +132,16 @@ private:
     ContainerNode* m_parent = nullptr;
     bool m_inCDATA = false;
     bool m_namespaces = true;         // of the load running now
-    bool m_namespacesFeature = true;  // the reader's namespaces feature
     bool m_whiteSpaceInElementContent = true;
     PendingText m_pending = PendingText::None;
-    std::string m_text;
+    // The pending run's bytes: in m_textInline, or in m_textHeap once a run outgrew it. The room
+    // stays for later runs and documents, so most pieces are one bounds check and a copy.
+    static constexpr std::size_t kInlineTextRoom = 256;
+    char* m_textBytes = m_textInline;
+    std::size_t m_textSize = 0;
+    std::size_t m_textRoom = kInlineTextRoom;
+    std::unique_ptr<char[]> m_textHeap;
+    char m_textInline[kInlineTextRoom];
     // An entry of m_document's pool with the outer bytes of its qualified name as internName
     // loads them: with the length they are all of a name of up to 16 bytes.
     struct CachedName {

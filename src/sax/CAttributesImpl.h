@@ -15,6 +15,9 @@ namespace Tessel::XML {
 class CAttributesImpl : public CAttributes {
 public:
     CAttributesImpl() = default;
+    // A copy holds its own names and values, whatever the original borrows.
+    CAttributesImpl(const CAttributesImpl& other);
+    CAttributesImpl& operator=(const CAttributesImpl& other);
 
     int getIndex(const std::string& uri, const std::string& localName) const override;
     int getIndex(const std::string& qName) const override;
@@ -49,12 +52,15 @@ public:
     // Like addAttribute, without temporaries; assigns into storage kept by clear().
     void appendAttribute(std::string_view uri, std::string_view localName, std::string_view qName,
                          std::string_view type, std::string_view value, bool specified);
-    // Like appendAttribute for a CDATA attribute whose name triple has a reader's key (not 0):
-    // a record that held the same key keeps its name strings. The value is borrowed, not
-    // copied: it must stay as it is until the list is cleared, as expat's texts do for the
-    // start tag that the list is handed on with.
-    void appendNamedAttribute(std::uint64_t key, std::string_view uri, std::string_view localName,
-                              std::string_view qName, std::string_view value, bool specified);
+    // Like appendAttribute for a CDATA attribute whose name triple has a reader's key (not 0).
+    // The names and the value are borrowed, not copied: they must stay as they are until the
+    // list is cleared or ownBorrowedNames is called, as expat's texts and the reader's name
+    // table do for the start tag that the list is handed on with.
+    void appendNamedAttribute(std::uint64_t key, const std::string& uri,
+                              const std::string& localName, const std::string& qName,
+                              std::string_view value, bool specified);
+    // Copies the borrowed names into the records, for a reader about to change them.
+    void ownBorrowedNames();
     // The reader's key of the element's name triple and of each attribute's; 0 when unknown.
     void setElementKey(std::uint64_t key) noexcept { m_elementKey = key; }
     std::uint64_t elementKey() const noexcept { return m_elementKey; }
@@ -63,9 +69,9 @@ public:
     int size() const noexcept { return static_cast<int>(m_length); }
     bool specifiedAt(int index) const { return m_records[index].specified; }
     // Borrowed views of a record, valid until the list changes; no copies.
-    const std::string& uriAt(int index) const { return m_records[index].uri; }
-    const std::string& localNameAt(int index) const { return m_records[index].localName; }
-    const std::string& qNameAt(int index) const { return m_records[index].qName; }
+    const std::string& uriAt(int index) const { return uriOf(m_records[index]); }
+    const std::string& localNameAt(int index) const { return localNameOf(m_records[index]); }
+    const std::string& qNameAt(int index) const { return qNameOf(m_records[index]); }
     std::string_view valueAt(int index) const { return valueOf(m_records[index]); }
 
 private:
@@ -79,11 +85,26 @@ private:
         std::uint64_t key = 0;
         const char* borrowed = nullptr;  // the value when it is not held in value
         std::size_t borrowedLength = 0;
+        // The names and the type when they are not held in the strings above.
+        const std::string* borrowedURI = nullptr;
+        const std::string* borrowedLocalName = nullptr;
+        const std::string* borrowedQName = nullptr;
     };
     static std::string_view valueOf(const Record& record) noexcept {
         return record.borrowed != nullptr ? std::string_view(record.borrowed, record.borrowedLength)
                                           : std::string_view(record.value);
     }
+    static const std::string& uriOf(const Record& record) noexcept {
+        return record.borrowedURI != nullptr ? *record.borrowedURI : record.uri;
+    }
+    static const std::string& localNameOf(const Record& record) noexcept {
+        return record.borrowedLocalName != nullptr ? *record.borrowedLocalName : record.localName;
+    }
+    static const std::string& qNameOf(const Record& record) noexcept {
+        return record.borrowedQName != nullptr ? *record.borrowedQName : record.qName;
+    }
+    static const std::string& typeOf(const Record& record) noexcept;
+    void ownBorrowed();  // names and values
 
     // The record after the last, storage kept from earlier use when there is some.
     Record& nextRecord() {

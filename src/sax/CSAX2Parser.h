@@ -54,6 +54,12 @@ public:
     void setDeclHandler(CDeclHandler* handler) { m_declHandler = handler; }
     void setDefaultHandler(CDefaultHandler* handler) { m_defaultHandler = handler; }
     CLexicalHandler* getLexicalHandler() const { return m_lexicalHandler; }
+    // Typed forms of the namespaces and namespace-prefixes features.
+    void setNamespaceFeatures(bool namespaces, bool prefixes) {
+        m_namespaces = namespaces;
+        m_namespacePrefixes = prefixes;
+    }
+    bool namespacesOn() const { return m_namespaces; }
 
     // The parser one parse uses, configured from the reader; null encoding lets expat detect it.
     std::unique_ptr<CSAX2ParserBase> makeParser(const char* encoding);

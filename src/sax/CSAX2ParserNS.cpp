@@ -63,12 +63,15 @@ CSAX2ParserNS::SplitName& CSAX2ParserNS::lookUpName(const char* name) {
         std::swap(slot, other);
     if (!slot)
         slot = std::make_unique<SplitName>();
+    else if (slot->listedIn == m_listing && m_listing != 0)
+        m_attributes.ownBorrowedNames();
     SplitName& entry = *slot;
     // The entry matches no name until it is whole: a parser kept after a failed parse must not
     // find a half-filled one.
     entry.raw.clear();
     entry.elementKey = 0;
     entry.attributeKey = 0;
+    entry.keptIn = 0;
     const void* tab = std::memchr(name, kSeparator, length);
     entry.prefix.clear();
     if (tab == nullptr) {
@@ -92,6 +95,8 @@ CSAX2ParserNS::SplitName& CSAX2ParserNS::lookUpName(const char* name) {
     entry.nextStart = nullptr;
     entry.nextAttribute = nullptr;
     entry.firstAttribute = nullptr;
+    entry.listedIn = 0;
+    entry.keptIn = 0;
     entry.raw.assign(name, length);
     entry.bytes = bytes;
     return entry;
@@ -121,14 +126,21 @@ void CSAX2ParserNS::onEndElement(const char* name) {
     handler->endElement(split.uri, split.localName, kNoQName);
 }
 
+// The strings are kept between declarations, so that a declaration costs no allocation once
+// they are long enough.
 void CSAX2ParserNS::onStartNamespaceDecl(const char* prefix, const char* uri) {
-    if (CContentHandler* handler = contentHandler())
-        handler->startPrefixMapping(prefix != nullptr ? prefix : "", uri != nullptr ? uri : "");
+    if (CContentHandler* handler = contentHandler()) {
+        m_mappedPrefix.assign(prefix != nullptr ? prefix : "");
+        m_mappedURI.assign(uri != nullptr ? uri : "");
+        handler->startPrefixMapping(m_mappedPrefix, m_mappedURI);
+    }
 }
 
 void CSAX2ParserNS::onEndNamespaceDecl(const char* prefix) {
-    if (CContentHandler* handler = contentHandler())
-        handler->endPrefixMapping(prefix != nullptr ? prefix : "");
+    if (CContentHandler* handler = contentHandler()) {
+        m_mappedPrefix.assign(prefix != nullptr ? prefix : "");
+        handler->endPrefixMapping(m_mappedPrefix);
+    }
 }
 
 }  // namespace Tessel::XML

@@ -48,6 +48,12 @@ protected:
         // this element's start tag, last time.
         SplitName* nextAttribute = nullptr;
         SplitName* firstAttribute = nullptr;
+        // The start tag whose attribute list borrows this entry's names, by m_listing.
+        std::uint64_t listedIn = 0;
+        // Where expat keeps the name for good, and the expat parser it belongs to (0: none):
+        // see CSAX2ParserNSP::listAttributes.
+        const char* keptAt = nullptr;
+        std::uint64_t keptIn = 0;
     };
 
     // The split of name, from the cache when the same name came before: a document uses few
@@ -55,9 +61,16 @@ protected:
     // valid until the next lookup.
     SplitName& lookUpName(const char* name);
 
+    // Numbers the start tags whose attribute lists borrow names from the table (0: none yet).
+    // An entry about to take another name while the current list borrows from it first makes
+    // the list copy its names.
+    std::uint64_t m_listing = 0;
+
 private:
     static constexpr std::size_t kNameSlots = 256;
     std::unique_ptr<std::unique_ptr<SplitName>[]> m_names;
+    std::string m_mappedPrefix;  // the prefix and URI of the latest prefix-mapping event
+    std::string m_mappedURI;
 };
 
 }  // namespace Tessel::XML

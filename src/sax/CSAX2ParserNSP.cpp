@@ -59,18 +59,33 @@ CSAX2ParserNS::SplitName* CSAX2ParserNSP::listAttributes(const char** attributes
     SplitName* first = nullptr;
     SplitName* previous = nullptr;
     int index = 0;
+    const std::uint64_t listing = ++m_listing;
     for (const char** a = attributes; a[0] != nullptr; a += 2, ++index) {
         SplitName* split = previous != nullptr ? previous->nextAttribute
                            : guess != nullptr  ? guess->firstAttribute
                                                : nullptr;
-        if (split == nullptr || !sameName(split->raw, a[0])) {
-            split = &lookUpName(a[0]);
-            if (previous != nullptr)
-                previous->nextAttribute = split;
+        // expat hands over a name without namespace as it keeps it in its DTD, in the same
+        // place for the parser's whole life and never changed; the other names it builds
+        // afresh for each tag, often where another name was before. So the place proves the
+        // name only for the first kind, and only in the document's expat parser (an entity's
+        // is gone, with its memory, when the entity ends).
+        const bool kept =
+            split != nullptr && split->keptAt == a[0] && split->keptIn == m_expatNames;
+        if (!kept) {
+            if (split == nullptr || !sameName(split->raw, a[0])) {
+                split = &lookUpName(a[0]);
+                if (previous != nullptr)
+                    previous->nextAttribute = split;
+            }
+            if (split->uri.empty() && m_entityLevel == 0) {
+                split->keptAt = a[0];
+                split->keptIn = m_expatNames;
+            }
         }
         if (previous == nullptr)
             first = split;
         previous = split;
+        split->listedIn = listing;
         const std::string& qName = attributeQName(*split);
         list.appendNamedAttribute(split->attributeKey, split->uri, split->localName, qName, a[1],
                                   index < specified);
@@ -122,9 +137,26 @@ void CSAX2ParserNSP::onEndElement(const char* name) {
 void CSAX2ParserNSP::createParser() {
     m_open.clear();  // what an aborted parse left open
     m_lastStart = nullptr;
+    m_entityLevel = 0;
+    ++m_expatNames;
     CSAX2ParserNS::createParser();
     XML_SetReturnNSTriplet(expatParser(), XML_TRUE);
     XML_SetElementHandler(expatParser(), &expatStartElement, &expatEndElement);
+    XML_SetCharacterDataHandler(expatParser(), &expatCharacters);
+}
+
+int CSAX2ParserNSP::onExternalEntityRef(const char* context, const char* base,
+                                        const char* systemId, const char* publicId) {
+    // The entity's expat parser, and the names it kept, are gone when this returns or throws.
+    struct InEntity {
+        CSAX2ParserNSP& reader;
+        ~InEntity() {
+            --reader.m_entityLevel;
+            ++reader.m_expatNames;
+        }
+    } inEntity{*this};
+    ++m_entityLevel;
+    return CSAX2ParserNS::onExternalEntityRef(context, base, systemId, publicId);
 }
 
 void CSAX2ParserNSP::expatStartElement(void* userData, const char* name, const char** attributes) {
@@ -135,6 +167,14 @@ void CSAX2ParserNSP::expatStartElement(void* userData, const char* name, const c
 void CSAX2ParserNSP::expatEndElement(void* userData, const char* name) {
     auto* self = static_cast<CSAX2ParserNSP*>(static_cast<CXMLParserBase*>(userData));
     self->dispatch([&] { self->CSAX2ParserNSP::onEndElement(name); });
+}
+
+void CSAX2ParserNSP::expatCharacters(void* userData, const char* text, int length) {
+    auto* self = static_cast<CSAX2ParserNSP*>(static_cast<CXMLParserBase*>(userData));
+    self->dispatch([&] {
+        if (CContentHandler* handler = self->contentHandler())
+            handler->characters(text, 0, length);
+    });
 }
 
 }  // namespace Tessel::XML

@@ -50,6 +50,31 @@ TEST(AttributesImpl, SpecifiedFlag) {
     EXPECT_TRUE(list.isSpecified(2));
 }
 
+TEST(AttributesImpl, BorrowsNamesAndValuesUntilTheyAreOwnedOrCopied) {
+    std::string uri = "u", local = "x", qName = "p:x", value = "1";
+    CAttributesImpl list;
+    list.appendNamedAttribute(7, uri, local, qName, value, true);
+    list.addAttribute("", "y", "y", "ID", "2", false);
+    const CAttributesImpl copy = list;
+    list.ownBorrowedNames();
+    uri = "v", local = "z", qName = "q:z";
+    for (const CAttributesImpl* l : {static_cast<const CAttributesImpl*>(&list), &copy}) {
+        EXPECT_EQ(l->getURI(0), "u");
+        EXPECT_EQ(l->getLocalName(0), "x");
+        EXPECT_EQ(l->getQName(0), "p:x");
+        EXPECT_EQ(l->getType(0), "CDATA");
+        EXPECT_EQ(l->getIndex("u", "x"), 0);
+        EXPECT_EQ(l->getIndex("p:x"), 0);
+        EXPECT_EQ(l->getType("y"), "ID");
+        EXPECT_FALSE(l->isSpecified(1));
+        EXPECT_EQ(l->keyAt(0), 7u);
+    }
+    value = "9";  // the list still borrows its value; the copy does not
+    EXPECT_EQ(list.getValue(0), "9");
+    EXPECT_EQ(copy.getValue(0), "1");
+    EXPECT_EQ(copy.getValue("y"), "2");
+}
+
 TEST(AttributeListImp, KeepsTagOrderAndAnswersTheFirstOfAName) {
     CAttributeListImp list;
     EXPECT_EQ(list.getLength(), 0);

@@ -1,5 +1,6 @@
 #include "sax/CSAX2Parser.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -82,6 +83,11 @@ const EventCase kEvents[] = {
      "map(q=u) start(,r,r)[] map(p=u) start(,s,s)[] map(p=v) map(=u) "
      "start(u,t,t)[(u,a,q:a)=1] end(u,t,t) unmap() unmap(p) end(,s,s) unmap(p) end(,r,r) "
      "unmap(q)"},
+    {"PrefixedAttributeNamesAreReadAgainForEachTag", Mode::Prefixes,
+     "<r xmlns:p='u'><e p:a='1'/><e p:b='2'/><e p:a='3' b='4'/><e p:a='5' c='6'/></r>",
+     "map(p=u) start(,r,r)[] start(,e,e)[(u,a,p:a)=1] end(,e,e) start(,e,e)[(u,b,p:b)=2] "
+     "end(,e,e) start(,e,e)[(u,a,p:a)=3 (,b,b)=4] end(,e,e) start(,e,e)[(u,a,p:a)=5 (,c,c)=6] "
+     "end(,e,e) end(,r,r) unmap(p)"},
     {"UndeclaredDefaultNamespace", Mode::Prefixes, "<a xmlns='u'><b xmlns=''/></a>",
      "map(=u) start(u,a,a)[] map(=) start(,b,b)[] end(,b,b) unmap() end(u,a,a) unmap()"},
     {"XmlPrefixIsBound", Mode::Prefixes, "<a xml:lang='en'/>",
@@ -208,6 +214,31 @@ TEST(Sax2Reader, DeepDocumentsNeedNoStack) {
         ASSERT_EQ(r.rec.log.size(), 3 + perLevel * depth);
         EXPECT_EQ(r.rec.log[r.rec.log.size() - (c.mode == Mode::Plain ? 2 : 3)], c.lastEnd);
     }
+}
+
+TEST(Sax2Reader, EveryAttributeOfATagWithManyNamesKeepsItsOwn) {
+    // More names in one tag than the reader's name table has room for, so that names of the
+    // tag push out others of the same tag; the tag comes twice, the second time from memory.
+    std::string tag = "<p:e xmlns:p='u'";
+    std::string expected = "start(u,e,p:e)[";
+    for (int i = 0; i < 1200; ++i) {
+        const std::string n = std::to_string(i);
+        const bool prefixed = i % 2 == 0;
+        tag += (prefixed ? " p:a" : " b") + n + "='" + n + "'";
+        expected += std::string(i == 0 ? "" : " ") + (prefixed ? "(u,a" : "(,b") + n + "," +
+                    (prefixed ? "p:a" : "b") + n + ")=" + n;
+    }
+    tag += "/>";
+    expected += "]";
+    Reader r;
+    r.parse("<r>" + tag + tag + "</r>");
+    std::vector<std::string> starts;
+    for (const std::string& event : r.rec.log)
+        if (event.rfind("start(u,e", 0) == 0)
+            starts.push_back(event);
+    ASSERT_EQ(starts.size(), 2u);
+    EXPECT_EQ(starts[0], expected);
+    EXPECT_EQ(starts[1], expected);
 }
 
 // Features and properties: what each identifier does with each operation.
@@ -534,6 +565,25 @@ TEST(Sax2Entities, ResolverSuppliesTheEntityText) {
                                       "start(u,i,p:i)[] chars(x) end(u,i,p:i) end(,a,a) unmap(p) "
                                       "endDocument");
     }
+}
+
+TEST(Sax2Entities, AttributeNamesOfOneEntityNeverStandForAnothers) {
+    // Each entity has a parser of its own, which may take over the memory of the one before,
+    // names and all; the same tag comes with other names each time.
+    EntityRun run(Entities{{"one.xml", "<i x='1' y='2'/>"}, {"two.xml", "<i q='3' r='4'/>"}});
+    std::string body;
+    std::string expected;
+    for (int i = 0; i < 8; ++i) {
+        body += "&one;<i/>&two;<i x='5'/>";
+        expected += "start(,i,i)[(,x,x)=1 (,y,y)=2] end(,i,i) start(,i,i)[] end(,i,i) "
+                    "start(,i,i)[(,q,q)=3 (,r,r)=4] end(,i,i) start(,i,i)[(,x,x)=5] end(,i,i) ";
+    }
+    run.r.parse("<!DOCTYPE a [<!ENTITY one SYSTEM 'one.xml'><!ENTITY two SYSTEM 'two.xml'>]><a>" +
+                body + "</a>");
+    std::string events = run.r.rec.joined();
+    // Whether attributes inside an entity count as specified is not what this looks at.
+    events.erase(std::remove(events.begin(), events.end(), '*'), events.end());
+    EXPECT_EQ(events, "locator startDocument start(,a,a)[] " + expected + "end(,a,a) endDocument");
 }
 
 TEST(Sax2Entities, ExternalSubsetIsNeverRead) {
