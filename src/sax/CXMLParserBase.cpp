@@ -351,7 +351,9 @@ long CXMLParserBase::getByteIndex() const {
 }
 
 int CXMLParserBase::getSpecifiedAttributeCount() const {
-    return m_parser != nullptr ? XML_GetSpecifiedAttributeCount(m_parser) : 0;
+    // Of the tag being reported, so inside an external entity the entity's parser knows it.
+    const XML_Parser parser = m_activeParser != nullptr ? m_activeParser : m_parser;
+    return parser != nullptr ? XML_GetSpecifiedAttributeCount(parser) : 0;
 }
 
 void CXMLParserBase::setNamespaces(bool namespaces) { m_namespaces = namespaces; }

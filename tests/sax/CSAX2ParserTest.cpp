@@ -580,10 +580,19 @@ TEST(Sax2Entities, AttributeNamesOfOneEntityNeverStandForAnothers) {
     }
     run.r.parse("<!DOCTYPE a [<!ENTITY one SYSTEM 'one.xml'><!ENTITY two SYSTEM 'two.xml'>]><a>" +
                 body + "</a>");
-    std::string events = run.r.rec.joined();
-    // Whether attributes inside an entity count as specified is not what this looks at.
-    events.erase(std::remove(events.begin(), events.end(), '*'), events.end());
-    EXPECT_EQ(events, "locator startDocument start(,a,a)[] " + expected + "end(,a,a) endDocument");
+    EXPECT_EQ(run.r.rec.joined(),
+              "locator startDocument start(,a,a)[] " + expected + "end(,a,a) endDocument");
+}
+
+TEST(Sax2Entities, AttributesInAnEntityAreSpecifiedAsWritten) {
+    // The entity's own parser knows which of its tag's attributes came from a default.
+    EntityRun run(Entities{{"one.xml", "<i x='1'/><i d='w'/>"}});
+    run.r.parse("<!DOCTYPE a [<!ATTLIST i d CDATA 'dv'><!ENTITY one SYSTEM 'one.xml'>]>"
+                "<a>&one;<i/></a>");
+    EXPECT_EQ(run.r.rec.joined(),
+              "locator startDocument start(,a,a)[] start(,i,i)[(,x,x)=1 (,d,d)=dv*] end(,i,i) "
+              "start(,i,i)[(,d,d)=w] end(,i,i) start(,i,i)[(,d,d)=dv*] end(,i,i) end(,a,a) "
+              "endDocument");
 }
 
 TEST(Sax2Entities, ExternalSubsetIsNeverRead) {
