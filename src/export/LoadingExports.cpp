@@ -26,10 +26,14 @@ public:
     // Null while the thread's builder is in use (a load started from inside a load) or once
     // it is gone: the load then has a builder of its own.
     static KeptBuilder* available() noexcept {
+#if defined(_WIN32)
+        return nullptr;  // as the expat parser (sax/CXMLParserBase.cpp), nothing kept there
+#else
         if (t_gone)
             return nullptr;
         thread_local KeptBuilder kept;
         return kept.m_inUse ? nullptr : &kept;
+#endif
     }
 
     Document* load(const char* text, int namePoolSize) {

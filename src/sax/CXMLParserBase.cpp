@@ -177,10 +177,16 @@ private:
 thread_local bool ParserCache::t_gone = false;
 
 ParserCache* parserCache() noexcept {
+#if defined(_WIN32)
+    // A parser kept per thread and freed as its thread ended crashed the Windows builds: there
+    // every parse makes its own.
+    return nullptr;
+#else
     if (ParserCache::t_gone)
         return nullptr;
     thread_local ParserCache cache;
     return &cache;
+#endif
 }
 
 // Frees an entity parser however its parse ends.
