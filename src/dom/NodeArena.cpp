@@ -356,10 +356,14 @@ thread_local bool HeapPageCursor::t_gone = false;
 }  // namespace
 
 void* NodeArena::allocateOnHeap(std::size_t total) {
+    // Not in the Windows builds: there a thread's page given up as the thread ended corrupted
+    // the heap, so each such node has a page of its own.
+#if !defined(_WIN32)
     if (total <= kPage / 4 && !HeapPageCursor::t_gone) {
         thread_local HeapPageCursor cursor;
         return cursor.take(total);
     }
+#endif
     HeapPage* page = newHeapPage(kHeapPageHeader + total);
     return reinterpret_cast<char*>(page) + kHeapPageHeader;
 }
