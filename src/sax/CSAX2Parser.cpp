@@ -82,7 +82,8 @@ std::unique_ptr<CSAX2ParserBase> CSAX2Parser::makeParser(const char* encoding) {
                                                         : typeid(CSAX2ParserNSP);
     // The kept parser sets up its expat parser afresh at the start of the parse; what the
     // reader sets below is set again on it, and the input source of an earlier parse is gone.
-    if (m_kept && typeid(*m_kept) == kind && m_kept->madeForEncoding(encoding)) {
+    const CSAX2ParserBase* kept = m_kept.get();
+    if (kept != nullptr && typeid(*kept) == kind && kept->madeForEncoding(encoding)) {
         parser = std::move(m_kept);
         parser->setInputSource(nullptr);
     } else if (!m_namespaces) {
