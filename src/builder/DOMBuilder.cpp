@@ -128,9 +128,9 @@ void DOMBuilder::unparsedEntityDecl(const std::string&, const std::string*, cons
                                     const std::string&) {}
 
 void DOMBuilder::setFeature(const std::string& name, bool value) {
-    if (const char* feature = readerFeature(name)) {
+    if (const char* feature = readerFeature(name))
         m_reader.setFeature(feature, value);
-    } else if (name == kWhiteSpaceInElementContent)
+    else if (name == kWhiteSpaceInElementContent)
         m_whiteSpaceInElementContent = value;
     else
         refuseFeature(name);

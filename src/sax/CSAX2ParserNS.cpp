@@ -96,7 +96,6 @@ CSAX2ParserNS::SplitName& CSAX2ParserNS::lookUpName(const char* name) {
     entry.nextAttribute = nullptr;
     entry.firstAttribute = nullptr;
     entry.listedIn = 0;
-    entry.keptIn = 0;
     entry.raw.assign(name, length);
     entry.bytes = bytes;
     return entry;
