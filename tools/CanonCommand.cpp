@@ -358,11 +358,7 @@ int runCanon(Arguments& arguments) {
     std::string entities;
     while (arguments.next()) {
         if (!arguments.isOption()) {
-            if (haveInput)
-                throw UsageError("canon takes one input, got '" + file + "' and '" +
-                                 arguments.positional() + "'");
-            file = arguments.positional();
-            haveInput = true;
+            takeOneInput("canon", arguments, file, haveInput);
         } else if (arguments.option() == "-h" || arguments.option() == "--help") {
             std::fputs(kHelp, stdout);
             return kExitOk;

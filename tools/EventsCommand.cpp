@@ -121,11 +121,7 @@ int runEvents(Arguments& arguments) {
     bool haveInput = false;
     while (arguments.next()) {
         if (!arguments.isOption()) {
-            if (haveInput)
-                throw UsageError("events takes one input, got '" + file + "' and '" +
-                                 arguments.positional() + "'");
-            file = arguments.positional();
-            haveInput = true;
+            takeOneInput("events", arguments, file, haveInput);
         } else if (arguments.option() == "-h" || arguments.option() == "--help") {
             std::fputs(kHelp, stdout);
             return kExitOk;

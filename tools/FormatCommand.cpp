@@ -84,11 +84,7 @@ FormatOptions parseOptions(Arguments& arguments, bool& helpAsked) {
     bool haveInput = false;
     while (arguments.next()) {
         if (!arguments.isOption()) {
-            if (haveInput)
-                throw UsageError("format takes one input, got '" + options.input + "' and '" +
-                                 arguments.positional() + "'");
-            options.input = arguments.positional();
-            haveInput = true;
+            takeOneInput("format", arguments, options.input, haveInput);
             continue;
         }
         const std::string& option = arguments.option();

@@ -193,6 +193,15 @@ void Arguments::noValue() const {
         throw UsageError("option " + m_option + " takes no value");
 }
 
+void takeOneInput(const char* command, const Arguments& arguments, std::string& file,
+                  bool& haveInput) {
+    if (haveInput)
+        throw UsageError(std::string(command) + " takes one input, got '" + file + "' and '" +
+                         arguments.positional() + "'");
+    file = arguments.positional();
+    haveInput = true;
+}
+
 int positiveCount(const std::string& option, const std::string& text) {
     char* end = nullptr;
     errno = 0;

@@ -105,6 +105,11 @@ private:
     bool m_hasInlineValue = false;
 };
 
+// Takes the current positional argument as the one input of command into file; throws
+// UsageError when an input was given already.
+void takeOneInput(const char* command, const Arguments& arguments, std::string& file,
+                  bool& haveInput);
+
 // Parses a positive decimal count for an option; throws UsageError otherwise.
 int positiveCount(const std::string& option, const std::string& text);
 

@@ -121,11 +121,7 @@ int runTree(Arguments& arguments) {
     std::string entities;
     while (arguments.next()) {
         if (!arguments.isOption()) {
-            if (haveInput)
-                throw UsageError("tree takes one input, got '" + file + "' and '" +
-                                 arguments.positional() + "'");
-            file = arguments.positional();
-            haveInput = true;
+            takeOneInput("tree", arguments, file, haveInput);
         } else if (arguments.option() == "-h" || arguments.option() == "--help") {
             std::fputs(kHelp, stdout);
             return kExitOk;
