@@ -783,6 +783,16 @@ int profileOne(const Options& options, const Input& input) {
                 walkTree(doc, sink);
             releaseAll(docs);
         }
+    } else if (options.profileMeasure == "walk-only") {  // one load, then only walks of it
+        std::vector<void*> docs = tesselLoadAll(input);
+        const Clock::time_point walked = Clock::now();
+        for (int i = 0; i < options.repetitions; ++i)
+            for (void* doc : docs)
+                walkTree(doc, sink);
+        std::printf("walk-only: %.1f ms per run\n",
+                    millisecondsSince(walked) / options.repetitions);
+        releaseAll(docs);
+        return sink == 1 ? 3 : 0;
     } else if (options.profileMeasure == "loaded") {  // the load as above, never released
         static std::vector<std::vector<void*>> kept;  // the release is what this leaves out
         for (int i = 0; i < options.repetitions; ++i)

@@ -11,11 +11,13 @@ namespace Tessel::XML {
 Attr::Attr(Document* ownerDocument, const NameEntry* name, std::string value)
     : SimpleNode(ownerDocument), m_name(name), m_value(std::move(value)) {
     addHandleKind(kAttrHandle);
+    setNodeTypeTag(ATTRIBUTE_NODE);
 }
 
 Attr::Attr(Document* ownerDocument, const NameEntry* name, CopiedValue value)
     : SimpleNode(ownerDocument), m_name(name), m_value(value.text) {
     addHandleKind(kAttrHandle);
+    setNodeTypeTag(ATTRIBUTE_NODE);
 }
 
 const std::string& Attr::getNodeName() const { return m_name->qualifiedName; }

@@ -9,9 +9,15 @@ namespace Tessel::XML {
 class CDATASection : public Text {
 public:
     CDATASection(Document* ownerDocument, std::string data)
-        : Text(ownerDocument, std::move(data)) {}
-    CDATASection(Document* ownerDocument, CopiedText data) : Text(ownerDocument, data) {}
-    CDATASection(Document* ownerDocument, ArenaText data) noexcept : Text(ownerDocument, data) {}
+        : Text(ownerDocument, std::move(data)) {
+        setNodeTypeTag(CDATA_SECTION_NODE);
+    }
+    CDATASection(Document* ownerDocument, CopiedText data) : Text(ownerDocument, data) {
+        setNodeTypeTag(CDATA_SECTION_NODE);
+    }
+    CDATASection(Document* ownerDocument, ArenaText data) noexcept : Text(ownerDocument, data) {
+        setNodeTypeTag(CDATA_SECTION_NODE);
+    }
 
     const std::string& getNodeName() const override;  // "#cdata-section"
     unsigned short getNodeType() const override;

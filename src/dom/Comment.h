@@ -8,8 +8,12 @@ namespace Tessel::XML {
 class Comment : public CharacterData {
 public:
     Comment(Document* ownerDocument, std::string data)
-        : CharacterData(ownerDocument, std::move(data)) {}
-    Comment(Document* ownerDocument, CopiedText data) : CharacterData(ownerDocument, data) {}
+        : CharacterData(ownerDocument, std::move(data)) {
+        setNodeTypeTag(COMMENT_NODE);
+    }
+    Comment(Document* ownerDocument, CopiedText data) : CharacterData(ownerDocument, data) {
+        setNodeTypeTag(COMMENT_NODE);
+    }
 
     const std::string& getNodeName() const override;  // "#comment"
     unsigned short getNodeType() const override;

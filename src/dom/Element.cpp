@@ -156,6 +156,7 @@ void Element::dropExtras() noexcept {
 Element::Element(Document* ownerDocument, const NameEntry* name) noexcept
     : ContainerNode(ownerDocument), m_name(name) {
     addHandleKind(kElementHandle);
+    setNodeTypeTag(ELEMENT_NODE);
 }
 
 ElementWithExtras::ElementWithExtras(Document* ownerDocument, const NameEntry* name) noexcept

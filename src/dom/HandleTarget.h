@@ -35,6 +35,9 @@ public:
     HandleTarget& operator=(const HandleTarget&) = delete;
 
     std::uint32_t handleKinds() const noexcept { return m_handleKinds; }
+    // The node type a node's class gives it, read with its kinds and without a virtual call;
+    // 0 for objects that are not nodes and for nodes that do not tell it here.
+    std::uint8_t nodeTypeTag() const noexcept { return m_nodeTypeTag; }
 
 protected:
     explicit HandleTarget(std::uint32_t kinds) noexcept
@@ -43,15 +46,21 @@ protected:
     void addHandleKind(std::uint32_t kind) noexcept {
         m_handleKinds = static_cast<std::uint16_t>(m_handleKinds | kind);
     }
+    // Set by each concrete node class in its constructor, a derived class after its base.
+    void setNodeTypeTag(std::uint8_t type) noexcept { m_nodeTypeTag = type; }
 
 private:
-    // Two bytes and one of flags: with the reference count of an object-model object they
-    // fill the word behind the table pointer, so the kinds make no object bigger.
+    // Two bytes, one of flags and one of node type: with the reference count of an
+    // object-model object they fill the word behind the table pointer, so the kinds make no
+    // object bigger.
     std::uint16_t m_handleKinds;
 
 protected:
     // Flags of the derived classes, kept here where the padding has room for them.
     mutable std::uint8_t m_targetFlags = 0;
+
+private:
+    std::uint8_t m_nodeTypeTag = 0;
 };
 
 }  // namespace Tessel::XML

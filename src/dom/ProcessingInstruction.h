@@ -13,6 +13,7 @@ public:
     ProcessingInstruction(Document* ownerDocument, std::string target, std::string data)
         : SimpleNode(ownerDocument), m_target(std::move(target)), m_data(std::move(data)) {
         addHandleKind(kProcessingInstructionHandle);
+        setNodeTypeTag(PROCESSING_INSTRUCTION_NODE);
     }
 
     const std::string& getNodeName() const override;  // the target

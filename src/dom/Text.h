@@ -10,12 +10,15 @@ public:
     Text(Document* ownerDocument, std::string data)
         : CharacterData(ownerDocument, std::move(data)) {
         addHandleKind(kTextHandle);
+        setNodeTypeTag(TEXT_NODE);
     }
     Text(Document* ownerDocument, CopiedText data) : CharacterData(ownerDocument, data) {
         addHandleKind(kTextHandle);
+        setNodeTypeTag(TEXT_NODE);
     }
     Text(Document* ownerDocument, ArenaText data) noexcept : CharacterData(ownerDocument, data) {
         addHandleKind(kTextHandle);
+        setNodeTypeTag(TEXT_NODE);
     }
 
     const std::string& getNodeName() const override;  // "#text"

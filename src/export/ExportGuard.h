@@ -107,6 +107,21 @@ T* asObject(void* handle) {
     }
 }
 
+// The node a handle names, or null for a null handle or one of another kind: the check of
+// asObject<Node> without the exception, for the exports whose failure value is null anyway.
+// Inline and without a call, as the host's walks of a tree make several per node. Every node
+// of the library is a SimpleNode, which holds the links and the kinds the walk reads.
+inline SimpleNode* nodeOrNull(void* handle) noexcept {
+    if (handle == nullptr)
+        return nullptr;
+    constexpr std::uint32_t kNodeKinds = kObjectHandle | kNodeHandle;
+    if ((static_cast<const HandleTarget*>(handle)->handleKinds() & kNodeKinds) != kNodeKinds)
+        return nullptr;
+    Node* node = static_cast<Node*>(static_cast<DOMObject*>(static_cast<HandleTarget*>(handle)));
+    assert(dynamic_cast<SimpleNode*>(node) == static_cast<SimpleNode*>(node));
+    return static_cast<SimpleNode*>(node);
+}
+
 // The same for an optional handle: null stays null.
 template <typename T>
 T* asOptionalObject(void* handle) {

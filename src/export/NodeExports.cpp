@@ -1,5 +1,6 @@
 // export/NodeExports.cpp: the Node interface.
 #include "dom/ChildNodeList.h"
+#include "dom/ContainerNode.h"
 #include "dom/Document.h"
 #include "dom/NamedNodeMap.h"
 #include "dom/Node.h"
@@ -9,8 +10,18 @@ using namespace Tessel::XML;
 using namespace Tessel::XML::exports;
 
 TESSEL_API const char* TESSEL_CALL getNodeName(void* node) {
-    return guarded<const char*>(nullptr,
-                                [&] { return asObject<Node>(node)->getNodeName().c_str(); });
+    SimpleNode* object = nodeOrNull(node);
+    if (object == nullptr)
+        return nullptr;
+    // The two kinds a loaded tree is mostly made of answer without a virtual call.
+    switch (object->nodeTypeTag()) {
+    case ELEMENT_NODE:
+        return static_cast<Element*>(object)->Element::getNodeName().c_str();
+    case TEXT_NODE:
+        return static_cast<Text*>(object)->Text::getNodeName().c_str();
+    default:
+        return guarded<const char*>(nullptr, [&] { return object->getNodeName().c_str(); });
+    }
 }
 
 TESSEL_API const char* TESSEL_CALL getNodeValue(void* node) {
@@ -37,11 +48,23 @@ TESSEL_API unsigned char TESSEL_CALL setNodeValue(void* node, const char* value)
 }
 
 TESSEL_API uint32_t TESSEL_CALL getNodeType(void* node) {
-    return guarded<uint32_t>(0, [&] { return uint32_t{asObject<Node>(node)->getNodeType()}; });
+    SimpleNode* object = nodeOrNull(node);
+    if (object == nullptr)
+        return 0;
+    if (const std::uint8_t tag = object->nodeTypeTag(); tag != 0) {
+        assert(tag == object->getNodeType());
+        return tag;
+    }
+    return guarded<uint32_t>(0, [&] { return uint32_t{object->getNodeType()}; });
 }
 
+// The links of the walks are read as SimpleNode keeps them, with no virtual call: only an
+// attribute answers otherwise (no parent), and only a container has children.
 TESSEL_API void* TESSEL_CALL getParentNode(void* node) {
-    return guarded<void*>(nullptr, [&] { return handleOf(asObject<Node>(node)->getParentNode()); });
+    SimpleNode* object = nodeOrNull(node);
+    if (object == nullptr || (object->handleKinds() & kAttrHandle) != 0)
+        return nullptr;
+    return handleOf(object->parentLink());
 }
 
 TESSEL_API void* TESSEL_CALL getChildNodes(void* node) {
@@ -49,7 +72,10 @@ TESSEL_API void* TESSEL_CALL getChildNodes(void* node) {
 }
 
 TESSEL_API void* TESSEL_CALL getFirstChild(void* node) {
-    return guarded<void*>(nullptr, [&] { return handleOf(asObject<Node>(node)->getFirstChild()); });
+    SimpleNode* object = nodeOrNull(node);
+    if (object == nullptr || (object->handleKinds() & kContainerHandle) == 0)
+        return nullptr;
+    return handleOf(static_cast<ContainerNode*>(object)->firstLink());
 }
 
 TESSEL_API void* TESSEL_CALL getLastChild(void* node) {
@@ -62,8 +88,8 @@ TESSEL_API void* TESSEL_CALL getPreviousSibling(void* node) {
 }
 
 TESSEL_API void* TESSEL_CALL getNextSibling(void* node) {
-    return guarded<void*>(nullptr,
-                          [&] { return handleOf(asObject<Node>(node)->getNextSibling()); });
+    SimpleNode* object = nodeOrNull(node);
+    return object != nullptr ? handleOf(object->nextLink()) : nullptr;
 }
 
 TESSEL_API void* TESSEL_CALL getAttributes(void* node) {
