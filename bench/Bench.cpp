@@ -793,6 +793,13 @@ int profileOne(const Options& options, const Input& input) {
                     millisecondsSince(walked) / options.repetitions);
         releaseAll(docs);
         return sink == 1 ? 3 : 0;
+    } else if (options.profileMeasure == "list-walks") {  // the two list walks (INPUT: records)
+        for (int i = 0; i < options.repetitions; ++i)
+            for (const WalkResult& r :
+                 {measureChildWalk(options, sink), measureTagNameWalk(text, options, sink)})
+                std::printf("%s: tesselxml %.1f ms, libxml2 %.1f ms, %.2fx\n", r.name.c_str(),
+                            r.walkTessel, r.walkLibxml, ratio(r.walkTessel, r.walkLibxml));
+        return sink == 1 ? 3 : 0;
     } else if (options.profileMeasure == "loaded") {  // the load as above, never released
         static std::vector<std::vector<void*>> kept;  // the release is what this leaves out
         for (int i = 0; i < options.repetitions; ++i)

@@ -24,6 +24,13 @@ Node* ChildNodeList::item(std::uint32_t index) {
         return nullptr;
     Document* document = m_node->governingDocument();
     const std::uint64_t stamp = document->getChangeCount();
+    // The common walk, item after item of an unchanged list, takes one step from the last.
+    if (index == m_cacheIndex + 1 && m_cacheNode != nullptr && m_cacheDocument == document &&
+        m_cacheStamp == stamp) {
+        m_cacheNode = m_cacheNode->nextLink();
+        m_cacheIndex = index;
+        return m_cacheNode;
+    }
     const std::uint32_t last = container->childCount() - 1;
     SimpleNode* node;
     std::uint32_t at;

@@ -13,9 +13,11 @@ class SimpleNode;
 // The live list of a node's children. It holds no reference on its node.
 // Sequential access is amortised constant: the list remembers where its last lookup ended and
 // continues from there while the document reports no change; the length is kept by the node.
-class ChildNodeList : public NodeList {
+class ChildNodeList final : public NodeList {
 public:
-    explicit ChildNodeList(SimpleNode* node) noexcept : m_node(node) {}
+    explicit ChildNodeList(SimpleNode* node) noexcept : m_node(node) {
+        addHandleKind(kChildNodeListHandle);
+    }
 
     void autorelease(DOMAutoReleasePool* pool) override;  // null: the node's document's pool
     Node* item(std::uint32_t index) override;

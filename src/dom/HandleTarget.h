@@ -24,6 +24,7 @@ enum HandleKind : std::uint32_t {
     kWriterHandle = 1u << 12,
     kImplementationHandle = 1u << 13,
     kContainerHandle = 1u << 14,  // a node that can have children
+    kChildNodeListHandle = 1u << 15,
 };
 
 // The first base of everything the host holds a handle to: object-model objects, writers and

@@ -8,6 +8,7 @@
 
 #include "dom/Attr.h"
 #include "dom/CharacterData.h"
+#include "dom/ChildNodeList.h"
 #include "dom/DOMObject.h"
 #include "dom/Document.h"
 #include "dom/DocumentType.h"
@@ -80,6 +81,8 @@ template <>
 inline constexpr std::uint32_t kHandleKindOf<NodeList> = kNodeListHandle;
 template <>
 inline constexpr std::uint32_t kHandleKindOf<NamedNodeMap> = kNamedNodeMapHandle;
+template <>
+inline constexpr std::uint32_t kHandleKindOf<ChildNodeList> = kChildNodeListHandle;
 
 // A handle the host gives back is a live object the library made: an object-model object, a
 // writer or an implementation (stale and foreign addresses are checked only where a writer or
@@ -120,6 +123,16 @@ inline SimpleNode* nodeOrNull(void* handle) noexcept {
     Node* node = static_cast<Node*>(static_cast<DOMObject*>(static_cast<HandleTarget*>(handle)));
     assert(dynamic_cast<SimpleNode*>(node) == static_cast<SimpleNode*>(node));
     return static_cast<SimpleNode*>(node);
+}
+
+// The same for a node list: a host walks one by its length and items, two calls per item.
+inline NodeList* nodeListOrNull(void* handle) noexcept {
+    if (handle == nullptr)
+        return nullptr;
+    constexpr std::uint32_t kListKinds = kObjectHandle | kNodeListHandle;
+    if ((static_cast<const HandleTarget*>(handle)->handleKinds() & kListKinds) != kListKinds)
+        return nullptr;
+    return static_cast<NodeList*>(static_cast<DOMObject*>(static_cast<HandleTarget*>(handle)));
 }
 
 // The same for an optional handle: null stays null.

@@ -15,13 +15,26 @@ std::uint32_t indexOf(int32_t index) noexcept { return static_cast<std::uint32_t
 }  // namespace
 
 TESSEL_API void* TESSEL_CALL item(void* nodeList, int32_t index) {
-    return guarded<void*>(
-        nullptr, [&] { return handleOf(asObject<NodeList>(nodeList)->item(indexOf(index))); });
+    NodeList* list = nodeListOrNull(nodeList);
+    if (list == nullptr)
+        return nullptr;
+    // The list of a node's children, the one most walked, is called without a virtual call.
+    return guarded<void*>(nullptr, [&] {
+        if ((list->handleKinds() & kChildNodeListHandle) != 0)
+            return handleOf(static_cast<ChildNodeList*>(list)->item(indexOf(index)));
+        return handleOf(list->item(indexOf(index)));
+    });
 }
 
 TESSEL_API int32_t TESSEL_CALL getLength2(void* nodeList) {
-    return guarded<int32_t>(
-        0, [&] { return static_cast<int32_t>(asObject<NodeList>(nodeList)->getLength()); });
+    NodeList* list = nodeListOrNull(nodeList);
+    if (list == nullptr)
+        return 0;
+    return guarded<int32_t>(0, [&] {
+        if ((list->handleKinds() & kChildNodeListHandle) != 0)
+            return static_cast<int32_t>(static_cast<ChildNodeList*>(list)->getLength());
+        return static_cast<int32_t>(list->getLength());
+    });
 }
 
 TESSEL_API void* TESSEL_CALL getNamedItem(void* namedMap, const char* name) {
