@@ -79,12 +79,20 @@ TESSEL_API void* TESSEL_CALL getFirstChild(void* node) {
 }
 
 TESSEL_API void* TESSEL_CALL getLastChild(void* node) {
-    return guarded<void*>(nullptr, [&] { return handleOf(asObject<Node>(node)->getLastChild()); });
+    SimpleNode* object = nodeOrNull(node);
+    if (object == nullptr || (object->handleKinds() & kContainerHandle) == 0)
+        return nullptr;
+    return handleOf(static_cast<ContainerNode*>(object)->lastLink());
 }
 
 TESSEL_API void* TESSEL_CALL getPreviousSibling(void* node) {
-    return guarded<void*>(nullptr,
-                          [&] { return handleOf(asObject<Node>(node)->getPreviousSibling()); });
+    SimpleNode* object = nodeOrNull(node);
+    if (object == nullptr)
+        return nullptr;
+    // An attribute answers through its own class; every other kind as SimpleNode does.
+    if ((object->handleKinds() & kAttrHandle) != 0)
+        return handleOf(object->getPreviousSibling());
+    return handleOf(object->SimpleNode::getPreviousSibling());
 }
 
 TESSEL_API void* TESSEL_CALL getNextSibling(void* node) {
@@ -97,8 +105,8 @@ TESSEL_API void* TESSEL_CALL getAttributes(void* node) {
 }
 
 TESSEL_API void* TESSEL_CALL getOwnerDocument(void* node) {
-    return guarded<void*>(nullptr,
-                          [&] { return handleOf(asObject<Node>(node)->getOwnerDocument()); });
+    SimpleNode* object = nodeOrNull(node);
+    return object != nullptr ? handleOf(object->ownerLink()) : nullptr;
 }
 
 TESSEL_API void* TESSEL_CALL insertBefore(void* node, void* newChild, void* refChild) {
@@ -128,7 +136,10 @@ TESSEL_API void* TESSEL_CALL appendChild(void* node, void* newChild) {
 }
 
 TESSEL_API unsigned char TESSEL_CALL hasChildNodes(void* node) {
-    return guarded<unsigned char>(0, [&] { return flag(asObject<Node>(node)->hasChildNodes()); });
+    SimpleNode* object = nodeOrNull(node);
+    if (object == nullptr || (object->handleKinds() & kContainerHandle) == 0)
+        return 0;
+    return flag(static_cast<ContainerNode*>(object)->firstLink() != nullptr);
 }
 
 TESSEL_API void* TESSEL_CALL cloneNode(void* node, int32_t deep) {
