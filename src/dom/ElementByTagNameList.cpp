@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "dom/Document.h"
+#include "dom/Element.h"
 #include "dom/SimpleNode.h"
 
 namespace Tessel::XML {
@@ -15,7 +16,13 @@ void ElementByTagNameList::autorelease(DOMAutoReleasePool* pool) {
 }
 
 bool ElementByTagNameList::matches(const SimpleNode* element) const noexcept {
-    return m_tagName == "*" || element->getNodeName() == m_tagName;
+    if (m_tagName == "*")
+        return true;
+    // An element's name without a virtual call; what claims the type otherwise is asked.
+    const std::string& name = (element->handleKinds() & kElementHandle) != 0
+                                  ? static_cast<const Element*>(element)->Element::getNodeName()
+                                  : element->getNodeName();
+    return name == m_tagName;
 }
 
 Node* ElementByTagNameList::item(std::uint32_t index) {

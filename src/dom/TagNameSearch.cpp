@@ -24,6 +24,12 @@ SimpleNode* following(SimpleNode* node, const SimpleNode* root) noexcept {
     return nullptr;
 }
 
+// Told by the type the node's class gives it where there is one, without a virtual call.
+bool isElement(const SimpleNode* node) {
+    const std::uint8_t tag = node->nodeTypeTag();
+    return (tag != 0 ? tag : node->getNodeType()) == ELEMENT_NODE;
+}
+
 }  // namespace
 
 SimpleNode* TagNameSearch::find(SimpleNode* root, std::uint32_t index, std::uint32_t& counter,
@@ -54,7 +60,7 @@ SimpleNode* TagNameSearch::find(SimpleNode* root, std::uint32_t index, std::uint
         node = following(root, root);
     }
     for (; node != nullptr; node = following(node, root)) {
-        if (node->getNodeType() != ELEMENT_NODE || !matches(list, node))
+        if (!isElement(node) || !matches(list, node))
             continue;
         if (counter == index) {
             m_lastMatch = node;

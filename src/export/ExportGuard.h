@@ -135,6 +135,16 @@ inline NodeList* nodeListOrNull(void* handle) noexcept {
     return static_cast<NodeList*>(static_cast<DOMObject*>(static_cast<HandleTarget*>(handle)));
 }
 
+// The same for a named map, walked as a list by its length and items.
+inline NamedNodeMap* namedMapOrNull(void* handle) noexcept {
+    if (handle == nullptr)
+        return nullptr;
+    constexpr std::uint32_t kMapKinds = kObjectHandle | kNamedNodeMapHandle;
+    if ((static_cast<const HandleTarget*>(handle)->handleKinds() & kMapKinds) != kMapKinds)
+        return nullptr;
+    return static_cast<NamedNodeMap*>(static_cast<DOMObject*>(static_cast<HandleTarget*>(handle)));
+}
+
 // The same for an optional handle: null stays null.
 template <typename T>
 T* asOptionalObject(void* handle) {

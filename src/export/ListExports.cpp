@@ -58,13 +58,17 @@ TESSEL_API void* TESSEL_CALL removeNamedItem(void* namedMap, const char* name) {
 }
 
 TESSEL_API void* TESSEL_CALL item2(void* namedMap, int32_t index) {
-    return guarded<void*>(
-        nullptr, [&] { return handleOf(asObject<NamedNodeMap>(namedMap)->item(indexOf(index))); });
+    NamedNodeMap* map = namedMapOrNull(namedMap);
+    if (map == nullptr)
+        return nullptr;
+    return guarded<void*>(nullptr, [&] { return handleOf(map->item(indexOf(index))); });
 }
 
 TESSEL_API int32_t TESSEL_CALL getLength3(void* namedMap) {
-    return guarded<int32_t>(
-        0, [&] { return static_cast<int32_t>(asObject<NamedNodeMap>(namedMap)->getLength()); });
+    NamedNodeMap* map = namedMapOrNull(namedMap);
+    if (map == nullptr)
+        return 0;
+    return guarded<int32_t>(0, [&] { return static_cast<int32_t>(map->getLength()); });
 }
 
 TESSEL_API void* TESSEL_CALL getNamedItemNS(void* namedMap, const char* namespaceURI,

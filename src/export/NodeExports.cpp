@@ -25,10 +25,13 @@ TESSEL_API const char* TESSEL_CALL getNodeName(void* node) {
 }
 
 TESSEL_API const char* TESSEL_CALL getNodeValue(void* node) {
+    SimpleNode* object = nodeOrNull(node);
+    if (object == nullptr)
+        return nullptr;
     return guarded<const char*>(nullptr, [&] {
-        Node* object = asObject<Node>(node);
         // Character data is read where it lies, which may be the document's arena.
-        switch (object->getNodeType()) {
+        const std::uint8_t tag = object->nodeTypeTag();
+        switch (tag != 0 ? tag : object->getNodeType()) {
         case TEXT_NODE:
         case CDATA_SECTION_NODE:
         case COMMENT_NODE:
