@@ -1,6 +1,7 @@
 // The Node, NodeList and NamedNodeMap exports, through the C interface.
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -350,4 +351,122 @@ TEST(DeclarationMaps, NotationsAreFoundButNeverChanged) {
     EXPECT_EQ(cloneNode(n, 0), nullptr);
     EXPECT_EQ(importNode(d.document, n, 0), nullptr);
     release(notations);
+}
+
+// Every kind a loaded tree holds, met by a host's walk: the type, name and value each answers,
+// and the links back to where the walk came from.
+TEST(LoadedTreeWalk, EveryKindAnswersAsItsClassDoes) {
+    LoadedDocument d("<?p d?><r a='1' b='2'>t<![CDATA[c]]><!--m--><e><f/></e>u</r><!--z-->");
+    ASSERT_NE(d.document, nullptr);
+    const std::vector<std::string> expected = {
+        "7 p=d", "1 r=", "3 #text=t", "4 #cdata-section=c", "8 #comment=m", "1 e=", "1 f=",
+        "3 #text=u", "8 #comment=z"};
+    std::vector<std::string> seen;
+    void* node = getFirstChild(d.document);
+    while (node != nullptr) {
+        seen.push_back(std::to_string(getNodeType(node)) + " " + str(getNodeName(node)) + "=" +
+                       str(getNodeValue(node)));
+        EXPECT_EQ(getOwnerDocument(node), d.document);
+        void* next = getFirstChild(node);
+        EXPECT_EQ(hasChildNodes(node), next != nullptr ? 1 : 0);
+        if (next != nullptr) {
+            EXPECT_EQ(getParentNode(next), node);
+            EXPECT_EQ(getPreviousSibling(next), nullptr);
+        }
+        while (next == nullptr && node != nullptr) {
+            next = getNextSibling(node);
+            if (next != nullptr) {
+                EXPECT_EQ(getPreviousSibling(next), node);
+            } else {
+                void* parent = getParentNode(node);
+                EXPECT_EQ(getLastChild(parent), node);
+                node = parent == d.document ? nullptr : parent;
+            }
+        }
+        node = next;
+    }
+    EXPECT_EQ(seen, expected);
+}
+
+// An attribute is no child, yet its links reach the other attributes of its element.
+TEST(LoadedTreeWalk, AttributesLinkToEachOtherButNotToTheirElement) {
+    LoadedDocument d("<r a='1' b='2' c='3'><e/></r>");
+    ASSERT_NE(d.document, nullptr);
+    void* root = getFirstChild(d.document);
+    void* map = getAttributes(root);
+    ASSERT_EQ(getLength3(map), 3);
+    void* a = item2(map, 0);
+    void* b = item2(map, 1);
+    void* c = item2(map, 2);
+    const struct {
+        void* attribute;
+        const char* name;
+        const char* value;
+        void* previous;
+        void* next;
+    } cases[] = {{a, "a", "1", nullptr, b}, {b, "b", "2", a, c}, {c, "c", "3", b, nullptr}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        EXPECT_EQ(getNodeType(k.attribute), 2u);
+        EXPECT_EQ(str(getNodeName(k.attribute)), k.name);
+        EXPECT_EQ(str(getNodeValue(k.attribute)), k.value);
+        EXPECT_EQ(getParentNode(k.attribute), nullptr);
+        EXPECT_EQ(getPreviousSibling(k.attribute), k.previous);
+        EXPECT_EQ(getNextSibling(k.attribute), k.next);
+        EXPECT_EQ(getFirstChild(k.attribute), nullptr);
+        EXPECT_EQ(getLastChild(k.attribute), nullptr);
+        EXPECT_EQ(hasChildNodes(k.attribute), 0);
+        EXPECT_EQ(getOwnerElement(k.attribute), root);
+        EXPECT_EQ(getOwnerDocument(k.attribute), d.document);
+    }
+    EXPECT_EQ(item2(map, 3), nullptr);
+    release(map);
+}
+
+// A child list read item after item steps on from where it was only while nothing changed: a
+// change between two items is seen by the second.
+TEST(NodeExports, ChildListWalkSeesChangesBetweenItems) {
+    enum Change { kInsertFirst, kRemoveCurrent, kRemoveNext, kAppend, kAttribute };
+    for (const Change change : {kInsertFirst, kRemoveCurrent, kRemoveNext, kAppend, kAttribute}) {
+        SCOPED_TRACE(change);
+        NewDocument d;
+        std::vector<void*> children;
+        for (const char* name : {"a", "b", "c", "d"}) {
+            void* child = createElement(d.document, name);
+            appendChild(d.root, child);
+            release(child);
+            children.push_back(child);
+        }
+        void* list = getChildNodes(d.root);
+        EXPECT_EQ(item(list, 0), children[0]);
+        EXPECT_EQ(item(list, 1), children[1]);
+        void* made = createElement(d.document, "n");
+        switch (change) {
+        case kInsertFirst:
+            insertBefore(d.root, made, children[0]);
+            children.insert(children.begin(), made);
+            break;
+        case kRemoveCurrent:
+            removeChild(d.root, children[1]);
+            children.erase(children.begin() + 1);
+            break;
+        case kRemoveNext:
+            removeChild(d.root, children[2]);
+            children.erase(children.begin() + 2);
+            break;
+        case kAppend:
+            appendChild(d.root, made);
+            children.push_back(made);
+            break;
+        case kAttribute:
+            setAttribute(children[1], "k", "v");
+            break;
+        }
+        release(made);
+        ASSERT_EQ(getLength2(list), static_cast<int32_t>(children.size()));
+        for (std::size_t i = 2; i < children.size(); ++i)
+            EXPECT_EQ(item(list, static_cast<int32_t>(i)), children[i]) << i;
+        EXPECT_EQ(item(list, static_cast<int32_t>(children.size())), nullptr);
+        release(list);
+    }
 }
