@@ -6,6 +6,8 @@
 
 namespace Tessel::XML::exports {
 
+void refuseHandle(const char* why) { throw std::invalid_argument(why); }
+
 DOMImplementation* asImplementation(void* handle) {
     if (handle == nullptr || !DOMImplementation::isLive(handle))
         throw std::invalid_argument("not a live implementation");

@@ -89,23 +89,26 @@ inline constexpr std::uint32_t kHandleKindOf<ChildNodeList> = kChildNodeListHand
 // an implementation is taken). Each carries its kinds, so the check reads them from the object:
 // no registry, no lock and, for the classes above, no cast. Another kind than T, a writer where
 // a node is expected included, gives the failure value.
+// The throw of the checks below, kept out of line so that the checks inline into each export.
+[[noreturn]] void refuseHandle(const char* why);
+
 template <typename T>
 T* asObject(void* handle) {
     if (handle == nullptr)
-        throw std::invalid_argument("not an object-model handle");
+        refuseHandle("not an object-model handle");
     const std::uint32_t kinds = static_cast<const HandleTarget*>(handle)->handleKinds();
     if ((kinds & kObjectHandle) == 0)
-        throw std::invalid_argument("not an object-model handle");
+        refuseHandle("not an object-model handle");
     DOMObject* object = static_cast<DOMObject*>(static_cast<HandleTarget*>(handle));
     if constexpr (kHandleKindOf<T> != 0) {
         if ((kinds & kHandleKindOf<T>) == 0)
-            throw std::invalid_argument("handle of another kind");
+            refuseHandle("handle of another kind");
         assert(dynamic_cast<T*>(object) == static_cast<T*>(object));  // a class kept its bit
         return static_cast<T*>(object);
     } else {
         T* typed = dynamic_cast<T*>(object);
         if (typed == nullptr)
-            throw std::invalid_argument("handle of another kind");
+            refuseHandle("handle of another kind");
         return typed;
     }
 }
