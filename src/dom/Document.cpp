@@ -29,7 +29,7 @@ Document::Document(DocumentType* doctype, std::uint32_t namePoolSize)
     // A document type held by another document would be released by both of them.
     if (doctype != nullptr && doctype->ownerLink() != nullptr)
         throw DOMException(WRONG_DOCUMENT_ERR);
-    m_arena = new NodeArena;  // before the adoption, which must not be undone
+    m_arena = NodeArena::create();  // before the adoption, which must not be undone
     m_doctype = doctype;
     if (m_doctype != nullptr)
         m_doctype->setOwnerDocument(this);

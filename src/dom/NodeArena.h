@@ -14,7 +14,8 @@ namespace Tessel::XML {
 // same release, or it was imported into another document): the arena waits for it.
 class NodeArena {
 public:
-    NodeArena() = default;
+    // A new arena, which lives at the start of its first block. Throws std::bad_alloc.
+    static NodeArena* create();
     NodeArena(const NodeArena&) = delete;
     NodeArena& operator=(const NodeArena&) = delete;
 
@@ -71,7 +72,7 @@ public:
     void abandonMany(std::size_t count) noexcept {
         m_live -= count;
         if (m_live == 0)
-            delete this;
+            destroy();
     }
 
     // A hint that the memory bytes past p will be read soon; nothing needs to be there.
@@ -95,11 +96,16 @@ private:
     struct alignas(8) PageHeader {
         NodeArena* arena;
     };
+    enum class Source : std::uint8_t {
+        heap,    // heap memory
+        mapped,  // a page mapping of kMappedBlock bytes
+        pages,   // a run of pages in a shared mapped area
+    };
     struct Block {
         PageHeader page;  // of the block's first page
         Block* previous;
-        bool mapped;         // a page mapping of kMappedBlock bytes, not heap memory
-        std::uint32_t size;  // of a heap block
+        Source source;
+        std::uint32_t size;
     };
     struct FreeSlot {
         FreeSlot* next;
@@ -117,10 +123,12 @@ private:
     static void deallocateOnHeap(void* p) noexcept;
     void dropOne() noexcept {
         if (--m_live == 0 && m_detached)
-            delete this;
+            destroy();
     }
 
+    NodeArena() = default;
     ~NodeArena();
+    void destroy() noexcept;  // the arena and its blocks, its own block last
     void* carve(std::size_t total);
     char* addBlock(char*& end, std::size_t size);  // the first usable byte of a new block
     // The size of the block after one of size; growNow alternates.
@@ -128,14 +136,17 @@ private:
 
     static constexpr std::size_t kGrain = 8;
     static constexpr std::size_t kLargest = 512;  // bigger ones go to the heap
-    static constexpr std::size_t kFirstBlock = 4 * kPage;
+    static constexpr std::size_t kFirstBlock = kPage;
+    // Node data up to this much goes in the node pages, as a small tree has little of it.
+    static constexpr std::size_t kBytesInNodePages = 1024;
     static constexpr std::size_t kFirstBytesBlock = 1024;
     static constexpr std::size_t kLargestBlock = std::size_t{1} << 20;
     // Past kLargestBlock the blocks are mappings of this size, aligned to it, which the
     // system may back with large pages: a big tree then takes a few hundred page faults
     // instead of one per 4 KiB.
     static constexpr std::size_t kMappedBlock = std::size_t{2} << 20;
-    static Block* newBlock(std::size_t size, bool& mapped);
+    static Block* newBlock(std::size_t size, Source& source);
+    static void deleteBlock(Block* block) noexcept;
 
     FreeSlot* m_free[kLargest / kGrain + 1] = {};
     char* m_next = nullptr;  // unused part of the newest block's current page
@@ -146,6 +157,7 @@ private:
     Block* m_blocks = nullptr;
     std::size_t m_nextBlockSize = kFirstBlock;
     std::size_t m_nextBytesBlockSize = kFirstBytesBlock;
+    std::size_t m_bytesInNodePages = 0;
     bool m_growNodeBlocks = false;
     bool m_growBytesBlocks = false;
     std::size_t m_live = 0;  // slots handed out and not given back
