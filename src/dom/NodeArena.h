@@ -16,6 +16,18 @@ class NodeArena {
 public:
     // A new arena, which lives at the start of its first block. Throws std::bad_alloc.
     static NodeArena* create();
+    // size bytes, at most kLargestSlot, in a new arena, for the document that owns it: a small
+    // tree then has all of its memory in its own pages. Throws std::bad_alloc.
+    static void* allocateOwner(std::size_t size) { return allocate(size, create()); }
+    // Gives back what allocateOwner returned, detaching the arena if its document has not
+    // (as when the document's constructor failed).
+    static void deallocateOwner(void* p, std::size_t size) noexcept {
+        pageOf(p)->arena->m_detached = true;
+        deallocate(p, size);
+    }
+    // The arena of p, from allocateOwner.
+    static NodeArena* ownerArenaOf(const void* p) noexcept { return pageOf(p)->arena; }
+    static constexpr std::size_t kLargestSlot = 512;  // bigger ones go to the heap
     NodeArena(const NodeArena&) = delete;
     NodeArena& operator=(const NodeArena&) = delete;
 
@@ -135,10 +147,10 @@ private:
     static std::size_t grown(std::size_t size, bool& growNow) noexcept;
 
     static constexpr std::size_t kGrain = 8;
-    static constexpr std::size_t kLargest = 512;  // bigger ones go to the heap
+    static constexpr std::size_t kLargest = kLargestSlot;
     static constexpr std::size_t kFirstBlock = kPage;
     // Node data up to this much goes in the node pages, as a small tree has little of it.
-    static constexpr std::size_t kBytesInNodePages = 1024;
+    static constexpr std::size_t kBytesInNodePages = 2048;
     static constexpr std::size_t kFirstBytesBlock = 1024;
     static constexpr std::size_t kLargestBlock = std::size_t{1} << 20;
     // Past kLargestBlock the blocks are mappings of this size, aligned to it, which the
