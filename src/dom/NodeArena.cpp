@@ -21,6 +21,22 @@ constexpr std::size_t kBlockHeader = 24;
 // ever hold node data.
 constexpr std::size_t kPageSize = 4096;
 
+#if defined(__linux__)
+// Under the address checker the small blocks stay on the heap, where it sees what is lost.
+#if defined(__SANITIZE_ADDRESS__)
+#define TESSEL_SMALL_BLOCKS_ON_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TESSEL_SMALL_BLOCKS_ON_HEAP 1
+#endif
+#endif
+#if defined(TESSEL_SMALL_BLOCKS_ON_HEAP)
+constexpr bool kSmallBlocksInAreas = false;
+#else
+constexpr bool kSmallBlocksInAreas = true;
+#endif
+#endif
+
 void* newHeapBlock(std::size_t size) {
     return size >= kPageSize ? ::operator new (size, std::align_val_t{kPageSize})
                              : ::operator new(size);
@@ -501,7 +517,7 @@ NodeArena::Block* NodeArena::newBlock(std::size_t size, Source& source) {
             return reinterpret_cast<Block*>(fresh);
         }
     }
-    if (size >= kPage && size / kPage <= PageAreas::kLargestRun &&
+    if (kSmallBlocksInAreas && size >= kPage && size / kPage <= PageAreas::kLargestRun &&
         size < HeapBlockSet::kSmallestKept) {
         if (char* run = pageAreas().take(size / kPage)) {
             source = Source::pages;
