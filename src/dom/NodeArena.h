@@ -56,12 +56,14 @@ public:
         if (p == nullptr)
             return;
         NodeArena* arena = pageOf(p)->arena;
-        if (arena == nullptr) {
+        // A big one is never in an arena; the size says so where it is known when compiling.
+        const std::size_t total = rounded(size);
+        if (arena == nullptr || total > kLargest) {
             deallocateOnHeap(p);
             return;
         }
         auto* slot = static_cast<FreeSlot*>(p);
-        FreeSlot*& list = arena->m_free[rounded(size) / kGrain];
+        FreeSlot*& list = arena->m_free[total / kGrain];
         slot->next = list;
         list = slot;
         arena->dropOne();
