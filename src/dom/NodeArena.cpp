@@ -352,20 +352,21 @@ public:
                                              ~std::uintptr_t{kArea - 1});
         std::lock_guard<std::mutex> lock(m_mutex);
         area->give(run, pages);
-        if (area->usedPages != 1)
-            return;
-        if (m_empty < kKeptEmpty) {
+        unlink(area);
+        if (area->usedPages == 1) {
+            if (m_empty == kKeptEmpty) {
+                area->~Area();
+                munmap(area, kArea);
+                return;
+            }
             ++m_empty;
-            return;
         }
-        if (area->previous != nullptr)
-            area->previous->next = area->next;
-        else
-            m_areas = area->next;
-        if (area->next != nullptr)
-            area->next->previous = area->previous;
-        area->~Area();
-        munmap(area, kArea);
+        // First in the list, as it has room now: a full area is rarely looked at again.
+        area->next = m_areas;
+        area->previous = nullptr;
+        if (m_areas != nullptr)
+            m_areas->previous = area;
+        m_areas = area;
     }
 
 private:
@@ -406,6 +407,15 @@ private:
     };
     static_assert(sizeof(Area) <= kPageSize);
 
+    void unlink(Area* area) noexcept {
+        if (area->previous != nullptr)
+            area->previous->next = area->next;
+        else
+            m_areas = area->next;
+        if (area->next != nullptr)
+            area->next->previous = area->previous;
+    }
+
     std::mutex m_mutex;
     Area* m_areas = nullptr;
     std::size_t m_empty = 0;  // areas of no run, kept
@@ -416,6 +426,70 @@ PageAreas& pageAreas() noexcept {
     alignas(PageAreas) static unsigned char storage[sizeof(PageAreas)];
     static PageAreas* const areas = new (storage) PageAreas;
     return *areas;
+}
+
+// Runs given back on this thread, kept for its next small trees: threads loading small
+// documents side by side then meet at the areas' lock only now and then. At most 64 pages.
+class RunCache {
+public:
+    static constexpr std::size_t kSizes = 4;  // runs of 1, 2, 4 and 8 pages
+    RunCache() = default;
+    RunCache(const RunCache&) = delete;
+    RunCache& operator=(const RunCache&) = delete;
+    ~RunCache() {
+        for (std::size_t index = 0; index < kSizes; ++index) {
+            while (m_count[index] != 0)
+                pageAreas().give(m_runs[index][--m_count[index]], std::size_t{1} << index);
+        }
+        t_gone = true;
+    }
+    char* take(std::size_t pages) noexcept {
+        const std::size_t index = indexOf(pages);
+        return index < kSizes && m_count[index] != 0 ? m_runs[index][--m_count[index]] : nullptr;
+    }
+    bool keep(char* run, std::size_t pages) noexcept {
+        const std::size_t index = indexOf(pages);
+        if (index >= kSizes || m_count[index] == kKept >> index)
+            return false;
+        m_runs[index][m_count[index]++] = run;
+        return true;
+    }
+    static thread_local bool t_gone;
+
+private:
+    static constexpr std::size_t kKept = 16;  // runs of one page; half as many of each next size
+    static std::size_t indexOf(std::size_t pages) noexcept {
+        std::size_t index = 0;
+        while ((std::size_t{1} << index) < pages)
+            ++index;
+        return (std::size_t{1} << index) == pages ? index : kSizes;
+    }
+    char* m_runs[kSizes][kKept] = {};
+    std::size_t m_count[kSizes] = {};
+};
+
+thread_local bool RunCache::t_gone = false;
+
+RunCache* runCache() noexcept {
+    if (RunCache::t_gone)
+        return nullptr;
+    thread_local RunCache cache;
+    return &cache;
+}
+
+char* takeRun(std::size_t pages) noexcept {
+    RunCache* cache = runCache();
+    if (cache != nullptr) {
+        if (char* run = cache->take(pages))
+            return run;
+    }
+    return pageAreas().take(pages);
+}
+
+void giveRun(char* run, std::size_t pages) noexcept {
+    RunCache* cache = runCache();
+    if (cache == nullptr || !cache->keep(run, pages))
+        pageAreas().give(run, pages);
 }
 #endif
 // Nodes outside every arena (a document, a node made without one, a big one) share pages that
@@ -519,7 +593,7 @@ NodeArena::Block* NodeArena::newBlock(std::size_t size, Source& source) {
     }
     if (kSmallBlocksInAreas && size >= kPage && size / kPage <= PageAreas::kLargestRun &&
         size < HeapBlockSet::kSmallestKept) {
-        if (char* run = pageAreas().take(size / kPage)) {
+        if (char* run = takeRun(size / kPage)) {
             source = Source::pages;
             return reinterpret_cast<Block*>(run);
         }
@@ -550,7 +624,7 @@ void NodeArena::deleteBlock(Block* block) noexcept {
         return;
     }
     if (block->source == Source::pages) {
-        pageAreas().give(reinterpret_cast<char*>(block), block->size / kPage);
+        giveRun(reinterpret_cast<char*>(block), block->size / kPage);
         return;
     }
 #endif
