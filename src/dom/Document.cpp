@@ -23,13 +23,17 @@ namespace {
 const std::string kDocumentName = "#document";
 }  // namespace
 
+static_assert(sizeof(Document) <= NodeArena::kLargestSlot);
+
 Document::Document(DocumentType* doctype, std::uint32_t namePoolSize)
-    : ContainerNode(nullptr), m_doctype(nullptr), m_namePool(std::in_place, namePoolSize) {
+    : ContainerNode(nullptr),
+      m_doctype(nullptr),
+      m_namePool(std::in_place, namePoolSize, NodeArena::ownerArenaOf(this)),
+      m_arena(NodeArena::ownerArenaOf(this)) {
     addHandleKind(kDocumentHandle);
     // A document type held by another document would be released by both of them.
     if (doctype != nullptr && doctype->ownerLink() != nullptr)
         throw DOMException(WRONG_DOCUMENT_ERR);
-    m_arena = new NodeArena;  // before the adoption, which must not be undone
     m_doctype = doctype;
     if (m_doctype != nullptr)
         m_doctype->setOwnerDocument(this);

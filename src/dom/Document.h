@@ -33,6 +33,11 @@ public:
     // Takes over the caller's reference on doctype (may be null) and adopts it.
     Document(DocumentType* doctype, std::uint32_t namePoolSize);
     ~Document() override;
+    // A document lives in the first page of its own arena.
+    static void* operator new(std::size_t size) { return NodeArena::allocateOwner(size); }
+    static void operator delete(void* p, std::size_t size) noexcept {
+        NodeArena::deallocateOwner(p, size);
+    }
 
     const std::string& getNodeName() const override;  // "#document"
     unsigned short getNodeType() const override;
@@ -76,7 +81,7 @@ public:
     void drainReleasePool() noexcept { m_releasePool.drain(); }
     DOMAutoReleasePool& getReleasePool() noexcept { return m_releasePool; }
     NamePool& getNamePool() noexcept { return *m_namePool; }
-    NodeArena* nodeArena() const noexcept { return m_arena; }  // null while constructing
+    NodeArena* nodeArena() const noexcept { return m_arena; }  // the one it lives in
     // Hands the document type back to whoever passed it in, detached, so that a document that
     // could not be finished leaves its caller's reference as it was.
     DocumentType* giveBackDoctype() noexcept;
@@ -106,7 +111,7 @@ private:
     DocumentType* m_doctype;  // holds a reference
     std::optional<NamePool> m_namePool;  // in place: one allocation less per document
     DOMAutoReleasePool m_releasePool;
-    NodeArena* m_arena = nullptr;  // detached, not deleted, with the document
+    NodeArena* m_arena;  // detached, not deleted, with the document
     int m_suspendCount = 0;
     std::uint64_t m_changeCount = 0;
     std::uint64_t m_attributeChangeCount = 0;

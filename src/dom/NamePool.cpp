@@ -2,8 +2,10 @@
 #include "dom/NamePool.h"
 
 #include <algorithm>
+#include <new>
 
 #include "dom/CXMLException.h"
+#include "dom/NodeArena.h"
 
 namespace Tessel::XML {
 
@@ -11,16 +13,14 @@ namespace {
 constexpr std::uint32_t kLargestArray = 1u << 22;
 // Filled slots kept in the short list before the pool moves them to its array or map.
 constexpr std::size_t kFewSlots = 32;
-// Room the short list starts with; a small document has fewer names than that.
-constexpr std::size_t kFirstFewSlots = 8;
 
-bool beforeIndex(const std::pair<std::uint32_t, std::unique_ptr<NameEntry>>& slot,
-                 std::uint32_t index) noexcept {
+bool beforeIndex(const std::pair<std::uint32_t, NameEntry*>& slot, std::uint32_t index) noexcept {
     return slot.first < index;
 }
 }  // namespace
 
-NamePool::NamePool(std::uint32_t capacity) : m_capacity(capacity == 0 ? 1 : capacity) {
+NamePool::NamePool(std::uint32_t capacity, NodeArena* arena)
+    : m_capacity(capacity == 0 ? 1 : capacity), m_arena(arena), m_fewSlots(m_firstFewSlots) {
     // An array as small as the short list would be costs no more than the list.
     if (m_capacity <= kFewSlots)
         m_slots.resize(m_capacity);
@@ -28,51 +28,101 @@ NamePool::NamePool(std::uint32_t capacity) : m_capacity(capacity == 0 ? 1 : capa
 
 NameEntry* NamePool::find(std::uint32_t index) const noexcept {
     if (!m_slots.empty())
-        return m_slots[index].get();
+        return m_slots[index];
     if (!m_sparseSlots.empty()) {
         auto it = m_sparseSlots.find(index);
-        return it == m_sparseSlots.end() ? nullptr : it->second.get();
+        return it == m_sparseSlots.end() ? nullptr : it->second;
     }
-    auto it = std::lower_bound(m_fewSlots.begin(), m_fewSlots.end(), index, beforeIndex);
-    return it != m_fewSlots.end() && it->first == index ? it->second.get() : nullptr;
+    const FewSlot* begin = m_fewSlots;
+    const FewSlot* end = begin + m_fewCount;
+    const FewSlot* it = std::lower_bound(begin, end, index, beforeIndex);
+    return it != end && it->first == index ? it->second : nullptr;
 }
 
-const NameEntry* NamePool::place(std::uint32_t index, std::unique_ptr<NameEntry> entry) {
-    if (m_slots.empty() && m_sparseSlots.empty() && m_fewSlots.size() == kFewSlots) {
+const NameEntry* NamePool::place(std::uint32_t index, NameEntry* entry) {
+    struct Owner {
+        const NamePool& pool;
+        NameEntry* entry;
+        ~Owner() {
+            if (entry != nullptr)
+                pool.deleteEntry(entry);
+        }
+    } owner{*this, entry};
+    if (m_slots.empty() && m_sparseSlots.empty() && m_fewCount == kFewSlots) {
         // The short list is full: its entries move over whole, or not at all.
         if (m_capacity <= kLargestArray) {
-            std::vector<std::unique_ptr<NameEntry>> slots(m_capacity);
-            for (auto& slot : m_fewSlots)
-                slots[slot.first] = std::move(slot.second);
+            std::vector<NameEntry*> slots(m_capacity);
+            for (std::size_t i = 0; i < m_fewCount; ++i)
+                slots[m_fewSlots[i].first] = m_fewSlots[i].second;
             m_slots = std::move(slots);
         } else {
-            std::unordered_map<std::uint32_t, std::unique_ptr<NameEntry>> sparse;
-            for (auto& slot : m_fewSlots)
-                sparse.emplace(slot.first, nullptr);
-            for (auto& slot : m_fewSlots)
-                sparse[slot.first] = std::move(slot.second);
+            std::unordered_map<std::uint32_t, NameEntry*> sparse;
+            for (std::size_t i = 0; i < m_fewCount; ++i)
+                sparse.emplace(m_fewSlots[i].first, m_fewSlots[i].second);
             m_sparseSlots = std::move(sparse);
         }
-        m_fewSlots.clear();
-        m_fewSlots.shrink_to_fit();
+        if (m_fewSlots != m_firstFewSlots)
+            delete[] m_fewSlots;
+        m_fewSlots = m_firstFewSlots;
+        m_fewCount = 0;
+        m_fewCapacity = kFirstFewSlots;
     }
-    NameEntry* placed = entry.get();
     if (!m_slots.empty()) {
-        m_slots[index] = std::move(entry);
+        m_slots[index] = entry;
     } else if (!m_sparseSlots.empty()) {
-        m_sparseSlots[index] = std::move(entry);
+        m_sparseSlots[index] = entry;
     } else {
-        if (m_fewSlots.size() == m_fewSlots.capacity())
-            m_fewSlots.reserve(m_fewSlots.empty() ? kFirstFewSlots
-                                                  : std::min(2 * m_fewSlots.size(), kFewSlots));
-        auto it = std::lower_bound(m_fewSlots.begin(), m_fewSlots.end(), index, beforeIndex);
-        m_fewSlots.emplace(it, index, std::move(entry));
+        if (m_fewCount == m_fewCapacity) {
+            const std::size_t capacity = std::min(2 * m_fewCapacity, kFewSlots);
+            auto* grown = new FewSlot[capacity];
+            std::copy(m_fewSlots, m_fewSlots + m_fewCount, grown);
+            if (m_fewSlots != m_firstFewSlots)
+                delete[] m_fewSlots;
+            m_fewSlots = grown;
+            m_fewCapacity = capacity;
+        }
+        FewSlot* end = m_fewSlots + m_fewCount;
+        FewSlot* it = std::lower_bound(m_fewSlots, end, index, beforeIndex);
+        std::copy_backward(it, end, end + 1);
+        *it = FewSlot(index, entry);
+        ++m_fewCount;
     }
+    owner.entry = nullptr;
     ++m_used;
-    return placed;
+    return entry;
 }
 
-NamePool::~NamePool() = default;
+NameEntry* NamePool::newEntry(const std::string& namespaceURI, const std::string& localName,
+                              const std::string& qualifiedName) {
+    if (m_arena == nullptr)
+        return new NameEntry{qualifiedName, namespaceURI, localName, true};
+    static_assert(sizeof(NameEntry) <= 256 && alignof(NameEntry) <= 8);
+    // Never null at this size; the bytes stay with the arena if a copy throws.
+    char* bytes = m_arena->allocateBytes(sizeof(NameEntry));
+    if (bytes == nullptr)
+        throw std::bad_alloc();
+    return new (bytes) NameEntry{qualifiedName, namespaceURI, localName, true};
+}
+
+void NamePool::deleteEntry(NameEntry* entry) const noexcept {
+    if (m_arena == nullptr)
+        delete entry;
+    else
+        entry->~NameEntry();
+}
+
+NamePool::~NamePool() {
+    for (std::size_t i = 0; i < m_fewCount; ++i)
+        deleteEntry(m_fewSlots[i].second);
+    if (m_fewSlots != m_firstFewSlots)
+        delete[] m_fewSlots;
+    for (NameEntry* entry : m_slots) {
+        if (entry != nullptr)
+            deleteEntry(entry);
+    }
+    for (auto& slot : m_sparseSlots)
+        deleteEntry(slot.second);
+}
 
 std::uint32_t NamePool::hash(const std::string& namespaceURI, const std::string& localName,
                              const std::string& qualifiedName) noexcept {
@@ -94,8 +144,7 @@ const NameEntry* NamePool::intern(const std::string& namespaceURI, const std::st
     for (std::uint32_t probes = 0; probes < m_capacity; ++probes) {
         const NameEntry* slot = find(i);
         if (slot == nullptr)
-            return place(i, std::unique_ptr<NameEntry>(
-                                new NameEntry{qualifiedName, namespaceURI, localName, true}));
+            return place(i, newEntry(namespaceURI, localName, qualifiedName));
         if (slot->namespaceURI == namespaceURI && slot->localName == localName &&
             slot->qualifiedName == qualifiedName)
             return slot;

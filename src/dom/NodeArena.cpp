@@ -21,6 +21,22 @@ constexpr std::size_t kBlockHeader = 24;
 // ever hold node data.
 constexpr std::size_t kPageSize = 4096;
 
+#if defined(__linux__)
+// Under the address checker the small blocks stay on the heap, where it sees what is lost.
+#if defined(__SANITIZE_ADDRESS__)
+#define TESSEL_SMALL_BLOCKS_ON_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TESSEL_SMALL_BLOCKS_ON_HEAP 1
+#endif
+#endif
+#if defined(TESSEL_SMALL_BLOCKS_ON_HEAP)
+constexpr bool kSmallBlocksInAreas = false;
+#else
+constexpr bool kSmallBlocksInAreas = true;
+#endif
+#endif
+
 void* newHeapBlock(std::size_t size) {
     return size >= kPageSize ? ::operator new (size, std::align_val_t{kPageSize})
                              : ::operator new(size);
@@ -294,6 +310,187 @@ char* mapFreshBlocks(std::size_t size) noexcept {
         cache->keep(area + (i - 1) * size);
     return area;
 }
+
+// The small blocks are runs of pages cut from areas mapped kArea bytes at once and shared by
+// all threads: a page-aligned heap block leaves up to a page unused in front of it, which is
+// as much as a small document's nodes, and a fresh area costs nothing for the pages not yet
+// written. A run lies at a multiple of its own length in its area, so room for it is found in
+// the area's bitmap a word at a time; the area's first page holds that bitmap, and the area is
+// aligned to its size, so a run finds it by masking its address. Any thread may give a run
+// back; empty areas are kept for the next documents, up to kKeptEmpty, and unmapped beyond.
+class PageAreas {
+public:
+    static constexpr std::size_t kArea = std::size_t{1} << 20;
+    static constexpr std::size_t kLargestRun = 64;  // pages; runs are powers of two
+
+    // pages consecutive pages, or null when the system refuses a new area.
+    char* take(std::size_t pages) noexcept {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (Area* area = m_areas; area != nullptr; area = area->next) {
+            if (char* run = area->take(pages)) {
+                if (area->usedPages == pages + 1)
+                    --m_empty;  // it was empty
+                return run;
+            }
+        }
+        char* base = mapAligned(kArea, kArea);
+        if (base == nullptr)
+            return nullptr;
+#if defined(MADV_NOHUGEPAGE)
+        madvise(base, kArea, MADV_NOHUGEPAGE);  // a large page would fill all of it at once
+#endif
+        auto* area = new (base) Area;
+        area->next = m_areas;
+        area->previous = nullptr;
+        if (m_areas != nullptr)
+            m_areas->previous = area;
+        m_areas = area;
+        return area->take(pages);
+    }
+    void give(char* run, std::size_t pages) noexcept {
+        auto* area = reinterpret_cast<Area*>(reinterpret_cast<std::uintptr_t>(run) &
+                                             ~std::uintptr_t{kArea - 1});
+        std::lock_guard<std::mutex> lock(m_mutex);
+        area->give(run, pages);
+        unlink(area);
+        if (area->usedPages == 1) {
+            if (m_empty == kKeptEmpty) {
+                area->~Area();
+                munmap(area, kArea);
+                return;
+            }
+            ++m_empty;
+        }
+        // First in the list, as it has room now: a full area is rarely looked at again.
+        area->next = m_areas;
+        area->previous = nullptr;
+        if (m_areas != nullptr)
+            m_areas->previous = area;
+        m_areas = area;
+    }
+
+private:
+    static constexpr std::size_t kKeptEmpty = 8;
+    static constexpr std::size_t kPages = kArea / kPageSize;
+    static constexpr std::size_t kWords = kPages / 64;
+    struct Area {
+        std::uint64_t used[kWords] = {1};  // a bit per page; the first page is this header
+        std::size_t usedPages = 1;
+        Area* next = nullptr;
+        Area* previous = nullptr;
+
+        char* take(std::size_t pages) noexcept {
+            for (std::size_t word = 0; word < kWords; ++word) {
+                // A bit at each page that begins pages free ones, kept where a run may start.
+                std::uint64_t free = ~used[word];
+                for (std::size_t width = 1; width < pages; width *= 2)
+                    free &= free >> width;
+                free &= pages == 64 ? 1 : ~std::uint64_t{0} / mask(pages);
+                if (free == 0)
+                    continue;
+                const auto bit = static_cast<std::size_t>(__builtin_ctzll(free));
+                used[word] |= mask(pages) << bit;
+                usedPages += pages;
+                return reinterpret_cast<char*>(this) + (word * 64 + bit) * kPageSize;
+            }
+            return nullptr;
+        }
+        void give(char* run, std::size_t pages) noexcept {
+            const auto page = static_cast<std::size_t>(run - reinterpret_cast<char*>(this)) /
+                              kPageSize;
+            used[page / 64] &= ~(mask(pages) << (page % 64));
+            usedPages -= pages;
+        }
+        static std::uint64_t mask(std::size_t pages) noexcept {
+            return pages == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << pages) - 1;
+        }
+    };
+    static_assert(sizeof(Area) <= kPageSize);
+
+    void unlink(Area* area) noexcept {
+        if (area->previous != nullptr)
+            area->previous->next = area->next;
+        else
+            m_areas = area->next;
+        if (area->next != nullptr)
+            area->next->previous = area->previous;
+    }
+
+    std::mutex m_mutex;
+    Area* m_areas = nullptr;
+    std::size_t m_empty = 0;  // areas of no run, kept
+};
+
+// Made once, without an allocation, and never destroyed, as the shared block pools.
+PageAreas& pageAreas() noexcept {
+    alignas(PageAreas) static unsigned char storage[sizeof(PageAreas)];
+    static PageAreas* const areas = new (storage) PageAreas;
+    return *areas;
+}
+
+// Runs given back on this thread, kept for its next small trees: threads loading small
+// documents side by side then meet at the areas' lock only now and then. At most 64 pages.
+class RunCache {
+public:
+    static constexpr std::size_t kSizes = 4;  // runs of 1, 2, 4 and 8 pages
+    RunCache() = default;
+    RunCache(const RunCache&) = delete;
+    RunCache& operator=(const RunCache&) = delete;
+    ~RunCache() {
+        for (std::size_t index = 0; index < kSizes; ++index) {
+            while (m_count[index] != 0)
+                pageAreas().give(m_runs[index][--m_count[index]], std::size_t{1} << index);
+        }
+        t_gone = true;
+    }
+    char* take(std::size_t pages) noexcept {
+        const std::size_t index = indexOf(pages);
+        return index < kSizes && m_count[index] != 0 ? m_runs[index][--m_count[index]] : nullptr;
+    }
+    bool keep(char* run, std::size_t pages) noexcept {
+        const std::size_t index = indexOf(pages);
+        if (index >= kSizes || m_count[index] == kKept >> index)
+            return false;
+        m_runs[index][m_count[index]++] = run;
+        return true;
+    }
+    static thread_local bool t_gone;
+
+private:
+    static constexpr std::size_t kKept = 16;  // runs of one page; half as many of each next size
+    static std::size_t indexOf(std::size_t pages) noexcept {
+        std::size_t index = 0;
+        while ((std::size_t{1} << index) < pages)
+            ++index;
+        return (std::size_t{1} << index) == pages ? index : kSizes;
+    }
+    char* m_runs[kSizes][kKept] = {};
+    std::size_t m_count[kSizes] = {};
+};
+
+thread_local bool RunCache::t_gone = false;
+
+RunCache* runCache() noexcept {
+    if (RunCache::t_gone)
+        return nullptr;
+    thread_local RunCache cache;
+    return &cache;
+}
+
+char* takeRun(std::size_t pages) noexcept {
+    RunCache* cache = runCache();
+    if (cache != nullptr) {
+        if (char* run = cache->take(pages))
+            return run;
+    }
+    return pageAreas().take(pages);
+}
+
+void giveRun(char* run, std::size_t pages) noexcept {
+    RunCache* cache = runCache();
+    if (cache == nullptr || !cache->keep(run, pages))
+        pageAreas().give(run, pages);
+}
 #endif
 // Nodes outside every arena (a document, a node made without one, a big one) share pages that
 // the thread making them fills in turn, each page headed by no arena and by how many of its
@@ -381,17 +578,24 @@ void NodeArena::abandon(void* p) noexcept {
         deallocateOnHeap(p);
 }
 
-NodeArena::Block* NodeArena::newBlock(std::size_t size, bool& mapped) {
-    mapped = false;
+NodeArena::Block* NodeArena::newBlock(std::size_t size, Source& source) {
+    source = Source::heap;
 #if defined(__linux__)
     if (size == kMappedBlock) {
         if (void* kept = takeMappedBlock(kMappedBlock)) {
-            mapped = true;
+            source = Source::mapped;
             return static_cast<Block*>(kept);
         }
         if (char* fresh = mapFreshBlocks(size)) {
-            mapped = true;
+            source = Source::mapped;
             return reinterpret_cast<Block*>(fresh);
+        }
+    }
+    if (kSmallBlocksInAreas && size >= kPage && size / kPage <= PageAreas::kLargestRun &&
+        size < HeapBlockSet::kSmallestKept) {
+        if (char* run = takeRun(size / kPage)) {
+            source = Source::pages;
+            return reinterpret_cast<Block*>(run);
         }
     }
 #endif
@@ -412,14 +616,48 @@ std::size_t NodeArena::grown(std::size_t size, bool& growNow) noexcept {
     return grow ? 2 * size : size;
 }
 
+void NodeArena::deleteBlock(Block* block) noexcept {
+#if defined(__linux__)
+    if (block->source == Source::mapped) {
+        if (!keepMappedBlock(block, kMappedBlock))
+            munmap(block, kMappedBlock);
+        return;
+    }
+    if (block->source == Source::pages) {
+        giveRun(reinterpret_cast<char*>(block), block->size / kPage);
+        return;
+    }
+#endif
+    if (block->size >= HeapBlockSet::kSmallestKept && keepHeapBlock(block, block->size))
+        return;
+    deleteHeapBlock(block, block->size);
+}
+
+NodeArena* NodeArena::create() {
+    static_assert(kBlockHeader + sizeof(NodeArena) + kLargest <= kFirstBlock);
+    Source source = Source::heap;
+    Block* block = newBlock(kFirstBlock, source);
+    auto* arena = new (reinterpret_cast<char*>(block) + kBlockHeader) NodeArena;
+    block->page.arena = arena;
+    block->previous = nullptr;
+    block->source = source;
+    block->size = static_cast<std::uint32_t>(kFirstBlock);
+    arena->m_blocks = block;
+    arena->m_end = reinterpret_cast<char*>(block) + kFirstBlock;
+    arena->m_pageEnd = reinterpret_cast<char*>(block) + kPage;
+    arena->m_next = reinterpret_cast<char*>(arena) + rounded(sizeof(NodeArena));
+    arena->m_nextBlockSize = grown(kFirstBlock, arena->m_growNodeBlocks);
+    return arena;
+}
+
 char* NodeArena::addBlock(char*& end, std::size_t size) {
-    bool mapped = false;
+    Source source = Source::heap;
     static_assert(sizeof(Block) <= kBlockHeader && kBlockHeader % kGrain == 0);
     static_assert(kPageSize == kPage && kMappedBlock % kPage == 0);
-    Block* block = newBlock(size, mapped);
+    Block* block = newBlock(size, source);
     block->page.arena = this;
     block->previous = m_blocks;
-    block->mapped = mapped;
+    block->source = source;
     block->size = static_cast<std::uint32_t>(size);
     m_blocks = block;
     end = reinterpret_cast<char*>(block) + size;
@@ -447,6 +685,17 @@ char* NodeArena::allocateBytes(std::size_t size) {
     // Bytes have blocks of their own: the nodes stay close together, which keeps walks over
     // them, the release of the tree above all, from stepping over the text.
     const std::size_t total = (size + kGrain - 1) & ~(kGrain - 1);
+    if (static_cast<std::size_t>(m_bytesEnd - m_bytesNext) < total &&
+        kBytesInNodePages - m_bytesInNodePages >= total) {
+        // The first of them go among the nodes: a small tree then takes no block for them.
+        m_bytesInNodePages += total;
+        if (static_cast<std::size_t>(m_pageEnd - m_next) >= total) {
+            char* bytes = m_next;
+            m_next += total;
+            return bytes;
+        }
+        return static_cast<char*>(carve(total));
+    }
     if (static_cast<std::size_t>(m_bytesEnd - m_bytesNext) < total) {
         // Only what fits a fresh block well; the rest of the current block is given up. The
         // first blocks are small, as a small tree has little text.
@@ -466,24 +715,24 @@ char* NodeArena::allocateBytes(std::size_t size) {
 void NodeArena::detach() noexcept {
     m_detached = true;
     if (m_live == 0)
-        delete this;
+        destroy();
 }
 
 NodeArena::~NodeArena() {
-    while (m_blocks != nullptr) {
+    // All but the first block, which holds the arena.
+    while (m_blocks->previous != nullptr) {
         Block* block = m_blocks;
         m_blocks = block->previous;
-#if defined(__linux__)
-        if (block->mapped) {
-            if (!keepMappedBlock(block, kMappedBlock))
-                munmap(block, kMappedBlock);
-            continue;
-        }
-#endif
-        if (block->size >= HeapBlockSet::kSmallestKept && keepHeapBlock(block, block->size))
-            continue;
-        deleteHeapBlock(block, block->size);
+        deleteBlock(block);
     }
+}
+
+void NodeArena::destroy() noexcept {
+    Block* own = m_blocks;
+    while (own->previous != nullptr)
+        own = own->previous;
+    this->~NodeArena();
+    deleteBlock(own);
 }
 
 }  // namespace Tessel::XML

@@ -14,7 +14,20 @@ namespace Tessel::XML {
 // same release, or it was imported into another document): the arena waits for it.
 class NodeArena {
 public:
-    NodeArena() = default;
+    // A new arena, which lives at the start of its first block. Throws std::bad_alloc.
+    static NodeArena* create();
+    // size bytes, at most kLargestSlot, in a new arena, for the document that owns it: a small
+    // tree then has all of its memory in its own pages. Throws std::bad_alloc.
+    static void* allocateOwner(std::size_t size) { return allocate(size, create()); }
+    // Gives back what allocateOwner returned, detaching the arena if its document has not
+    // (as when the document's constructor failed).
+    static void deallocateOwner(void* p, std::size_t size) noexcept {
+        pageOf(p)->arena->m_detached = true;
+        deallocate(p, size);
+    }
+    // The arena of p, from allocateOwner.
+    static NodeArena* ownerArenaOf(const void* p) noexcept { return pageOf(p)->arena; }
+    static constexpr std::size_t kLargestSlot = 512;  // bigger ones go to the heap
     NodeArena(const NodeArena&) = delete;
     NodeArena& operator=(const NodeArena&) = delete;
 
@@ -43,12 +56,14 @@ public:
         if (p == nullptr)
             return;
         NodeArena* arena = pageOf(p)->arena;
-        if (arena == nullptr) {
+        // A big one is never in an arena; the size says so where it is known when compiling.
+        const std::size_t total = rounded(size);
+        if (arena == nullptr || total > kLargest) {
             deallocateOnHeap(p);
             return;
         }
         auto* slot = static_cast<FreeSlot*>(p);
-        FreeSlot*& list = arena->m_free[rounded(size) / kGrain];
+        FreeSlot*& list = arena->m_free[total / kGrain];
         slot->next = list;
         list = slot;
         arena->dropOne();
@@ -71,7 +86,7 @@ public:
     void abandonMany(std::size_t count) noexcept {
         m_live -= count;
         if (m_live == 0)
-            delete this;
+            destroy();
     }
 
     // A hint that the memory bytes past p will be read soon; nothing needs to be there.
@@ -95,11 +110,16 @@ private:
     struct alignas(8) PageHeader {
         NodeArena* arena;
     };
+    enum class Source : std::uint8_t {
+        heap,    // heap memory
+        mapped,  // a page mapping of kMappedBlock bytes
+        pages,   // a run of pages in a shared mapped area
+    };
     struct Block {
         PageHeader page;  // of the block's first page
         Block* previous;
-        bool mapped;         // a page mapping of kMappedBlock bytes, not heap memory
-        std::uint32_t size;  // of a heap block
+        Source source;
+        std::uint32_t size;
     };
     struct FreeSlot {
         FreeSlot* next;
@@ -117,25 +137,30 @@ private:
     static void deallocateOnHeap(void* p) noexcept;
     void dropOne() noexcept {
         if (--m_live == 0 && m_detached)
-            delete this;
+            destroy();
     }
 
+    NodeArena() = default;
     ~NodeArena();
+    void destroy() noexcept;  // the arena and its blocks, its own block last
     void* carve(std::size_t total);
     char* addBlock(char*& end, std::size_t size);  // the first usable byte of a new block
     // The size of the block after one of size; growNow alternates.
     static std::size_t grown(std::size_t size, bool& growNow) noexcept;
 
     static constexpr std::size_t kGrain = 8;
-    static constexpr std::size_t kLargest = 512;  // bigger ones go to the heap
-    static constexpr std::size_t kFirstBlock = 4 * kPage;
+    static constexpr std::size_t kLargest = kLargestSlot;
+    static constexpr std::size_t kFirstBlock = kPage;
+    // Node data up to this much goes in the node pages, as a small tree has little of it.
+    static constexpr std::size_t kBytesInNodePages = 2048;
     static constexpr std::size_t kFirstBytesBlock = 1024;
     static constexpr std::size_t kLargestBlock = std::size_t{1} << 20;
     // Past kLargestBlock the blocks are mappings of this size, aligned to it, which the
     // system may back with large pages: a big tree then takes a few hundred page faults
     // instead of one per 4 KiB.
     static constexpr std::size_t kMappedBlock = std::size_t{2} << 20;
-    static Block* newBlock(std::size_t size, bool& mapped);
+    static Block* newBlock(std::size_t size, Source& source);
+    static void deleteBlock(Block* block) noexcept;
 
     FreeSlot* m_free[kLargest / kGrain + 1] = {};
     char* m_next = nullptr;  // unused part of the newest block's current page
@@ -146,6 +171,7 @@ private:
     Block* m_blocks = nullptr;
     std::size_t m_nextBlockSize = kFirstBlock;
     std::size_t m_nextBytesBlockSize = kFirstBytesBlock;
+    std::size_t m_bytesInNodePages = 0;
     bool m_growNodeBlocks = false;
     bool m_growBytesBlocks = false;
     std::size_t m_live = 0;  // slots handed out and not given back
