@@ -111,6 +111,8 @@ DOMBuilder::DOMBuilder() {
     m_reader.setDTDHandler(static_cast<CDTDHandler*>(this));
     m_reader.setLexicalHandler(this);
     m_reader.setNamespaceFeatures(true, true);
+    // A text node joins the pieces, wherever expat ends them.
+    m_reader.setWholeText(true);
 }
 
 DOMBuilder::~DOMBuilder() = default;

@@ -110,6 +110,7 @@ std::unique_ptr<CSAX2ParserBase> CSAX2Parser::makeParser(const char* encoding) {
     parser->setLexicalHandler(m_lexicalHandler);
     parser->setDeclHandler(m_declHandler);
     parser->setDefaultHandler(m_defaultHandler);
+    parser->setWholeText(m_wholeText);
     return parser;
 }
 

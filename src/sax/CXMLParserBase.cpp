@@ -239,9 +239,22 @@ void CXMLParserBase::parseDocument(std::istream& stream) {
 }
 
 void CXMLParserBase::parseText(const char* text) {
+    if (m_wholeText && !repeatsErrors()) {
+        const std::size_t length = strnlen(text, kLargestWholeText + 1);
+        if (length <= kLargestWholeText) {
+            runDocument([&] {
+                feedChunks(m_parser, [&text, length](const char*& data, bool& last) {
+                    data = text;
+                    last = true;
+                    return length;
+                });
+            });
+            return;
+        }
+    }
     // In the chunks a stream over the text would give.
     runDocument([&] {
-        feedChunks(m_parser, [&text](const char*& data) {
+        feedChunks(m_parser, [&text](const char*& data, bool&) {
             const std::size_t length = strnlen(text, kChunkSize);
             data = text;
             text += length;
@@ -310,8 +323,12 @@ void CXMLParserBase::feedChunks(XML_Parser parser, Next&& next) {
 
     const char* data = nullptr;
     std::size_t length;
-    while ((length = next(data)) != 0)
-        feed(data, static_cast<int>(length), 0);
+    bool last = false;
+    while ((length = next(data, last)) != 0 || last) {
+        feed(data, static_cast<int>(length), last ? 1 : 0);
+        if (last)
+            return;
+    }
     static const char kNone = '\0';
     feed(&kNone, 0, 1);
 }
@@ -319,13 +336,15 @@ void CXMLParserBase::feedChunks(XML_Parser parser, Next&& next) {
 void CXMLParserBase::parseLoop(XML_Parser parser, std::istream& stream) {
     // Bytes already in memory are parsed where they lie, in the chunks reading would give.
     if (auto* memory = dynamic_cast<MemoryStreamBuf*>(stream.rdbuf())) {
-        feedChunks(parser, [memory](const char*& data) { return memory->take(data, kChunkSize); });
+        feedChunks(parser, [memory](const char*& data, bool&) {
+            return memory->take(data, kChunkSize);
+        });
         return;
     }
     // Each parse, an entity's inside the document's too, reads into a buffer of its own.
     std::unique_ptr<char[]> buffer(new char[kChunkSize]);
     bool ended = false;
-    feedChunks(parser, [&](const char*& data) -> std::size_t {
+    feedChunks(parser, [&](const char*& data, bool&) -> std::size_t {
         if (ended)
             return 0;
         stream.read(buffer.get(), kChunkSize);
