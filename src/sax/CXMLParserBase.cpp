@@ -439,8 +439,9 @@ void CXMLParserBase::createParser() {
     XML_SetCdataSectionHandler(m_parser, &ExpatCallbacks::startCdataSection,
                                &ExpatCallbacks::endCdataSection);
     if (m_namespaces)
-        XML_SetNamespaceDeclHandler(m_parser, &ExpatCallbacks::startNamespaceDecl,
-                                    &ExpatCallbacks::endNamespaceDecl);
+        XML_SetNamespaceDeclHandler(
+            m_parser, &ExpatCallbacks::startNamespaceDecl,
+            m_namespaceEndsReported ? &ExpatCallbacks::endNamespaceDecl : nullptr);
     XML_SetUserData(m_parser, this);
     // The stored mode is deliberately not used: parameter entities and the external subset are
     // never read, whatever expat could do.

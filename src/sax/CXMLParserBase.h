@@ -63,6 +63,10 @@ public:
     virtual void setNamespaceSeparator(char separator);
     virtual void setEncodingName(const std::string& encoding);
     virtual void setExpandInternalEntities(bool expand);
+    // Whether expat reports the end of each namespace declaration's scope (onEndNamespaceDecl);
+    // off for a consumer that ignores those ends, so expat need not call out for each.
+    // Takes effect at the next parse.
+    void setNamespaceEndsReported(bool reported) { m_namespaceEndsReported = reported; }
     // Stored only: parameter entities and the external subset are never read, whatever the mode.
     virtual void setParamEntityParsing(int mode);
     // The expat parser of the next parse, set up as a fresh one; the previous one goes to this
@@ -201,6 +205,7 @@ private:
     bool m_baseSet = false;
     bool m_expandInternalEntities = true;
     bool m_wholeText = false;
+    bool m_namespaceEndsReported = true;
     int m_paramEntityParsing = 0;
     // The expat parser that XML_Parse is running now (the document's or an entity's), so that a
     // callback can stop the right one.

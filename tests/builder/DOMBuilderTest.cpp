@@ -22,7 +22,9 @@
 #include "sax/CEntityResolver.h"
 #include "sax/CErrorHandler.h"
 #include "sax/CInputSource.h"
+#include "sax/CSAX2Parser.h"
 #include "support/BuilderTree.h"
+#include "support/SaxRecorder.h"
 
 namespace Tessel::XML {
 namespace {
@@ -626,6 +628,34 @@ TEST(Handlers, ErrorHandlerReceivesTheError) {
     }
     ASSERT_FALSE(errors.codes.empty());
     EXPECT_EQ(errors.codes.front(), 0x4407);
+}
+
+// The builder's reader leaves out the ends of declaration scopes and reads text whole; a
+// reader of the caller's on the same thread, which may get the expat parser the load used,
+// still reports every end and the text in the pieces a chunked parse gives.
+TEST(Declarations, ReadersAfterALoadStillGetEveryEvent) {
+    const std::string xml = "<a xmlns:p='u'><p:b xmlns:q='w' q:c='1'>" + std::string(5000, 'x') +
+                            "</p:b><d xmlns='v'/></a>";
+    for (const bool prefixes : {false, true}) {
+        SCOPED_TRACE(prefixes ? "prefixes" : "no prefixes");
+        const auto readerLog = [&] {
+            CSAX2Parser reader;
+            testing::SaxRecorder rec;
+            reader.setContentHandler(&rec);
+            reader.setNamespaceFeatures(true, prefixes);
+            reader.parseText(xml.c_str());
+            return rec.joined();
+        };
+        const std::string before = readerLog();
+        {
+            DOMBuilder builder;
+            const DocumentHolder document(builder.parseText(xml.c_str(), 101));
+        }
+        EXPECT_EQ(readerLog(), before);
+        EXPECT_NE(before.find("unmap(q)"), std::string::npos);
+        EXPECT_NE(before.find("unmap()"), std::string::npos);
+        EXPECT_NE(before.find(") chars(x"), std::string::npos) << "text in one piece";
+    }
 }
 
 // The declarations of each start tag stay with its element, in their order, beside an attribute
