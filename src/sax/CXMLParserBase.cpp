@@ -1,8 +1,10 @@
 // sax/CXMLParserBase.cpp
 #include "sax/CXMLParserBase.h"
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
+#include <random>
 
 #include "sax/CEntityResolverImp.h"
 #include "sax/CInputSource.h"
@@ -186,6 +188,35 @@ ParserCache* parserCache() noexcept {
         return nullptr;
     thread_local ParserCache cache;
     return &cache;
+#endif
+}
+
+// expat draws the salt of its hash tables from the system's random source for every parse: a
+// system call that costs a small document a few percent of its load. Each thread draws a
+// secret seed once and mixes a fresh salt from it for every parse; 0 leaves expat to draw its
+// own, as on Windows, whose random device older runtimes made deterministic.
+unsigned long nextHashSalt() noexcept {
+#if defined(_WIN32)
+    return 0;
+#else
+    thread_local std::uint64_t state = 0;
+    thread_local bool seeded = false;
+    if (!seeded) {
+        try {
+            std::random_device device;
+            state = static_cast<std::uint64_t>(device()) << 32 ^ device();
+        } catch (...) {
+            return 0;
+        }
+        seeded = true;
+    }
+    state += 0x9E3779B97F4A7C15ull;
+    std::uint64_t mixed = state;
+    mixed = (mixed ^ (mixed >> 30)) * 0xBF58476D1CE4E5B9ull;
+    mixed = (mixed ^ (mixed >> 27)) * 0x94D049BB133111EBull;
+    mixed ^= mixed >> 31;
+    const auto salt = static_cast<unsigned long>(mixed);
+    return salt != 0 ? salt : 1;
 #endif
 }
 
@@ -414,6 +445,8 @@ void CXMLParserBase::createParser() {
                                 : XML_ParserCreate(encoding);
     if (m_parser == nullptr)
         throw CXMLException(XML_ERR_NO_MEMORY);
+    if (const unsigned long salt = nextHashSalt())
+        XML_SetHashSalt(m_parser, salt);
     // A fresh parser reports names without prefixes; a kept one may have been told otherwise.
     if (m_namespaces)
         XML_SetReturnNSTriplet(m_parser, XML_FALSE);
