@@ -46,8 +46,11 @@ public:
     // counts only where a position is asked for. Only for a consumer that joins text, as expat
     // also ends a piece of text where a chunk ends; a parse whose errors repeat keeps chunks.
     void setWholeText(bool whole) { m_wholeText = whole; }
-    // Above this, expat's copy of the whole text would cost more memory than it saves time.
-    static constexpr std::size_t kLargestWholeText = 64u * 1024 * 1024;
+    // expat copies the whole text into a buffer of the next power of two bytes. Up to 16 MiB
+    // the C library serves that buffer again from its heap at the next load; a larger one is
+    // mapped afresh for every load, and filling it page by page costs more time than the count
+    // saves.
+    static constexpr std::size_t kLargestWholeText = 16u * 1024 * 1024;
     // Applied to a live expat parser at once, and to every parser created later.
     virtual void setBase(const std::string& base);
     virtual std::string getBase();
