@@ -111,6 +111,10 @@ DOMBuilder::DOMBuilder() {
     m_reader.setDTDHandler(static_cast<CDTDHandler*>(this));
     m_reader.setLexicalHandler(this);
     m_reader.setNamespaceFeatures(true, true);
+    // A text node joins the pieces, wherever expat ends them.
+    m_reader.setWholeText(true);
+    // A declaration's scope ends with its element, which keeps it: the end says nothing new.
+    m_reader.setPrefixMappingEndsReported(false);
 }
 
 DOMBuilder::~DOMBuilder() = default;

@@ -73,7 +73,8 @@ public:
     void ignorableWhitespace(const char* ch, int start, int length) override;
     void processingInstruction(const std::string& target, const std::string& data) override;
     void startPrefixMapping(const std::string& prefix, const std::string& uri) override;
-    void endPrefixMapping(const std::string& prefix) override;
+    // Never called by the builder's own reader, which leaves these events out.
+    void endPrefixMapping(const std::string& prefix) final;
     void skippedEntity(const std::string& name) override;
 
     void startDTD(const std::string& name, const std::string& publicId,

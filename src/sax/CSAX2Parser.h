@@ -60,6 +60,10 @@ public:
         m_namespacePrefixes = prefixes;
     }
     bool namespacesOn() const { return m_namespaces; }
+    // For a consumer that joins the pieces of text: see CXMLParserBase::setWholeText.
+    void setWholeText(bool whole) { m_wholeText = whole; }
+    // For a content handler that ignores endPrefixMapping: the events are left out.
+    void setPrefixMappingEndsReported(bool reported) { m_prefixMappingEnds = reported; }
 
     // The parser one parse uses, configured from the reader; null encoding lets expat detect it.
     std::unique_ptr<CSAX2ParserBase> makeParser(const char* encoding);
@@ -72,6 +76,8 @@ private:
     bool m_externalGeneralEntities = true;
     bool m_externalParameterEntities = true;
     bool m_useISO88591 = false;
+    bool m_wholeText = false;
+    bool m_prefixMappingEnds = true;
     std::string m_documentBase;
     CEntityResolver* m_entityResolver = nullptr;
     CDTDHandler* m_dtdHandler = nullptr;

@@ -1,8 +1,10 @@
 // sax/CXMLParserBase.cpp
 #include "sax/CXMLParserBase.h"
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
+#include <random>
 
 #include "sax/CEntityResolverImp.h"
 #include "sax/CInputSource.h"
@@ -189,6 +191,35 @@ ParserCache* parserCache() noexcept {
 #endif
 }
 
+// expat draws the salt of its hash tables from the system's random source for every parse: a
+// system call that costs a small document a few percent of its load. Each thread draws a
+// secret seed once and mixes a fresh salt from it for every parse; 0 leaves expat to draw its
+// own, as on Windows, whose random device older runtimes made deterministic.
+unsigned long nextHashSalt() noexcept {
+#if defined(_WIN32)
+    return 0;
+#else
+    thread_local std::uint64_t state = 0;
+    thread_local bool seeded = false;
+    if (!seeded) {
+        try {
+            std::random_device device;
+            state = static_cast<std::uint64_t>(device()) << 32 ^ device();
+        } catch (...) {
+            return 0;
+        }
+        seeded = true;
+    }
+    state += 0x9E3779B97F4A7C15ull;
+    std::uint64_t mixed = state;
+    mixed = (mixed ^ (mixed >> 30)) * 0xBF58476D1CE4E5B9ull;
+    mixed = (mixed ^ (mixed >> 27)) * 0x94D049BB133111EBull;
+    mixed ^= mixed >> 31;
+    const auto salt = static_cast<unsigned long>(mixed);
+    return salt != 0 ? salt : 1;
+#endif
+}
+
 // Frees an entity parser however its parse ends.
 struct EntityParserHolder {
     XML_Parser parser;
@@ -239,9 +270,22 @@ void CXMLParserBase::parseDocument(std::istream& stream) {
 }
 
 void CXMLParserBase::parseText(const char* text) {
+    if (m_wholeText && !repeatsErrors()) {
+        const std::size_t length = strnlen(text, kLargestWholeText + 1);
+        if (length <= kLargestWholeText) {
+            runDocument([&] {
+                feedChunks(m_parser, [&text, length](const char*& data, bool& last) {
+                    data = text;
+                    last = true;
+                    return length;
+                });
+            });
+            return;
+        }
+    }
     // In the chunks a stream over the text would give.
     runDocument([&] {
-        feedChunks(m_parser, [&text](const char*& data) {
+        feedChunks(m_parser, [&text](const char*& data, bool&) {
             const std::size_t length = strnlen(text, kChunkSize);
             data = text;
             text += length;
@@ -310,8 +354,12 @@ void CXMLParserBase::feedChunks(XML_Parser parser, Next&& next) {
 
     const char* data = nullptr;
     std::size_t length;
-    while ((length = next(data)) != 0)
-        feed(data, static_cast<int>(length), 0);
+    bool last = false;
+    while ((length = next(data, last)) != 0 || last) {
+        feed(data, static_cast<int>(length), last ? 1 : 0);
+        if (last)
+            return;
+    }
     static const char kNone = '\0';
     feed(&kNone, 0, 1);
 }
@@ -319,13 +367,15 @@ void CXMLParserBase::feedChunks(XML_Parser parser, Next&& next) {
 void CXMLParserBase::parseLoop(XML_Parser parser, std::istream& stream) {
     // Bytes already in memory are parsed where they lie, in the chunks reading would give.
     if (auto* memory = dynamic_cast<MemoryStreamBuf*>(stream.rdbuf())) {
-        feedChunks(parser, [memory](const char*& data) { return memory->take(data, kChunkSize); });
+        feedChunks(parser, [memory](const char*& data, bool&) {
+            return memory->take(data, kChunkSize);
+        });
         return;
     }
     // Each parse, an entity's inside the document's too, reads into a buffer of its own.
     std::unique_ptr<char[]> buffer(new char[kChunkSize]);
     bool ended = false;
-    feedChunks(parser, [&](const char*& data) -> std::size_t {
+    feedChunks(parser, [&](const char*& data, bool&) -> std::size_t {
         if (ended)
             return 0;
         stream.read(buffer.get(), kChunkSize);
@@ -395,6 +445,8 @@ void CXMLParserBase::createParser() {
                                 : XML_ParserCreate(encoding);
     if (m_parser == nullptr)
         throw CXMLException(XML_ERR_NO_MEMORY);
+    if (const unsigned long salt = nextHashSalt())
+        XML_SetHashSalt(m_parser, salt);
     // A fresh parser reports names without prefixes; a kept one may have been told otherwise.
     if (m_namespaces)
         XML_SetReturnNSTriplet(m_parser, XML_FALSE);
@@ -420,8 +472,9 @@ void CXMLParserBase::createParser() {
     XML_SetCdataSectionHandler(m_parser, &ExpatCallbacks::startCdataSection,
                                &ExpatCallbacks::endCdataSection);
     if (m_namespaces)
-        XML_SetNamespaceDeclHandler(m_parser, &ExpatCallbacks::startNamespaceDecl,
-                                    &ExpatCallbacks::endNamespaceDecl);
+        XML_SetNamespaceDeclHandler(
+            m_parser, &ExpatCallbacks::startNamespaceDecl,
+            m_namespaceEndsReported ? &ExpatCallbacks::endNamespaceDecl : nullptr);
     XML_SetUserData(m_parser, this);
     // The stored mode is deliberately not used: parameter entities and the external subset are
     // never read, whatever expat could do.

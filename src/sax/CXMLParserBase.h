@@ -41,6 +41,16 @@ public:
     // The same for a NUL-terminated text that stays in place until the call returns: no
     // stream is made, so a host that uses none never sets up the stream library's locales.
     void parseText(const char* text);
+    // Whether parseText hands expat a text of up to kLargestWholeText bytes in one final call
+    // rather than in chunks: expat then skips the position count it keeps after every chunk and
+    // counts only where a position is asked for. Only for a consumer that joins text, as expat
+    // also ends a piece of text where a chunk ends; a parse whose errors repeat keeps chunks.
+    void setWholeText(bool whole) { m_wholeText = whole; }
+    // expat copies the whole text into a buffer of the next power of two bytes. Up to 16 MiB
+    // the C library serves that buffer again from its heap at the next load; a larger one is
+    // mapped afresh for every load, and filling it page by page costs more time than the count
+    // saves.
+    static constexpr std::size_t kLargestWholeText = 16u * 1024 * 1024;
     // Applied to a live expat parser at once, and to every parser created later.
     virtual void setBase(const std::string& base);
     virtual std::string getBase();
@@ -56,6 +66,10 @@ public:
     virtual void setNamespaceSeparator(char separator);
     virtual void setEncodingName(const std::string& encoding);
     virtual void setExpandInternalEntities(bool expand);
+    // Whether expat reports the end of each namespace declaration's scope (onEndNamespaceDecl);
+    // off for a consumer that ignores those ends, so expat need not call out for each.
+    // Takes effect at the next parse.
+    void setNamespaceEndsReported(bool reported) { m_namespaceEndsReported = reported; }
     // Stored only: parameter entities and the external subset are never read, whatever the mode.
     virtual void setParamEntityParsing(int mode);
     // The expat parser of the next parse, set up as a fresh one; the previous one goes to this
@@ -166,7 +180,8 @@ private:
     template <typename Hook>
     int dispatchInt(Hook&& hook) noexcept;
     void parseLoop(XML_Parser parser, std::istream& stream);
-    // Feeds expat the chunks next(data) hands out until it returns 0, then the end.
+    // Feeds expat the chunks next(data, last) hands out until it returns 0 or sets last, then
+    // the end (with the last chunk when it was set).
     template <typename Next>
     void feedChunks(XML_Parser parser, Next&& next);
     template <typename Parse>
@@ -192,6 +207,8 @@ private:
     std::string m_base;
     bool m_baseSet = false;
     bool m_expandInternalEntities = true;
+    bool m_wholeText = false;
+    bool m_namespaceEndsReported = true;
     int m_paramEntityParsing = 0;
     // The expat parser that XML_Parse is running now (the document's or an entity's), so that a
     // callback can stop the right one.

@@ -22,7 +22,9 @@
 #include "sax/CEntityResolver.h"
 #include "sax/CErrorHandler.h"
 #include "sax/CInputSource.h"
+#include "sax/CSAX2Parser.h"
 #include "support/BuilderTree.h"
+#include "support/SaxRecorder.h"
 
 namespace Tessel::XML {
 namespace {
@@ -420,6 +422,55 @@ TEST_P(Malformed, RaisesTheParseExceptionAndKeepsNothing) {
 INSTANTIATE_TEST_SUITE_P(Builder, Malformed, ::testing::ValuesIn(kMalformed),
                          [](const auto& c) { return std::string(c.param.label); });
 
+// What a load gives: the tree's picture, or the exception's code, message and position.
+std::string outcome(const std::function<Document*()>& load) {
+    try {
+        const DocumentHolder document(load());
+        return picture(document.document);
+    } catch (const CSAXParseException& e) {
+        return "error " + std::to_string(e.getCode()) + " " + e.what() + " at " +
+               std::to_string(e.getLineNumber()) + ":" + std::to_string(e.getColumnNumber());
+    }
+}
+
+// A text read in place goes to expat whole, a stream in chunks: the tree, and the error with
+// its position, are the same either way, also where a chunk would end inside a token, a text
+// run, a CDATA section, a line break or a character.
+TEST(ParseText, GivesWhatAStreamOfTheTextGives) {
+    const std::string filler(4090, 'x');
+    const std::string lines = [] {
+        std::string out;
+        for (int i = 0; i < 900; ++i)
+            out += "<l n='" + std::to_string(i) + "'>\r\n caf\xc3\xa9 &amp; &#x2014;</l>\n";
+        return out;
+    }();
+    const std::string texts[] = {
+        "<r>" + filler + "</r>",
+        "<r>" + filler + "<![CDATA[a]]b" + filler + "]]></r>",
+        "<r>" + filler + "\xc3\xa9\xe2\x80\x94</r>",
+        "<r>" + filler + "\r\n\r\n</r>",
+        "<r a='" + filler + "'>" + filler + "</r>",
+        "<?xml version='1.0'?>\n<!DOCTYPE r [<!ENTITY e 'v'>]>\n<r>" + lines + "&e;</r>\n",
+        "<r>\n" + lines + "<bad attr=1/></r>",
+        "<r>\n" + lines + "</q>",
+        "<r>\n" + lines + "</r>\n<second/>",
+        "<r>\n" + lines + "&nope;</r>",
+        "<r>\n" + lines + "\xff</r>",
+        "<r>\n" + lines + "<x><y>text",
+        "<r>\n" + lines + "<",
+        "<?xml version='1.0' encoding='ISO-8859-1'?><r>\xe9" + filler + "\xe9</r>",
+        "",
+        "   ",
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text.substr(0, 60));
+        DOMBuilder builder;
+        const std::string whole = outcome([&] { return builder.parseText(text.c_str(), 101); });
+        const std::string streamed = outcome([&] { return buildFromText(builder, text); });
+        EXPECT_EQ(whole, streamed);
+    }
+}
+
 TEST(NamePool, FullPoolEndsTheParse) {
     DOMBuilder builder;
     // Two slots hold r and a; the attribute name is a third triple.
@@ -577,6 +628,34 @@ TEST(Handlers, ErrorHandlerReceivesTheError) {
     }
     ASSERT_FALSE(errors.codes.empty());
     EXPECT_EQ(errors.codes.front(), 0x4407);
+}
+
+// The builder's reader leaves out the ends of declaration scopes and reads text whole; a
+// reader of the caller's on the same thread, which may get the expat parser the load used,
+// still reports every end and the text in the pieces a chunked parse gives.
+TEST(Declarations, ReadersAfterALoadStillGetEveryEvent) {
+    const std::string xml = "<a xmlns:p='u'><p:b xmlns:q='w' q:c='1'>" + std::string(5000, 'x') +
+                            "</p:b><d xmlns='v'/></a>";
+    for (const bool prefixes : {false, true}) {
+        SCOPED_TRACE(prefixes ? "prefixes" : "no prefixes");
+        const auto readerLog = [&] {
+            CSAX2Parser reader;
+            testing::SaxRecorder rec;
+            reader.setContentHandler(&rec);
+            reader.setNamespaceFeatures(true, prefixes);
+            reader.parseText(xml.c_str());
+            return rec.joined();
+        };
+        const std::string before = readerLog();
+        {
+            DOMBuilder builder;
+            const DocumentHolder document(builder.parseText(xml.c_str(), 101));
+        }
+        EXPECT_EQ(readerLog(), before);
+        EXPECT_NE(before.find("unmap(q)"), std::string::npos);
+        EXPECT_NE(before.find("unmap()"), std::string::npos);
+        EXPECT_NE(before.find(") chars(x"), std::string::npos) << "text in one piece";
+    }
 }
 
 // The declarations of each start tag stay with its element, in their order, beside an attribute
