@@ -1,0 +1,147 @@
+// dom/ThreadObjects.h
+#pragma once
+
+// The objects the library keeps per thread in the Windows builds. There a C++ thread_local with
+// a destructor cannot be used: the emulated thread-local storage of the MinGW runtime frees a
+// thread's variables before it runs their destructors, which then work on freed memory. So each
+// kept object lives on the heap, found through a thread-local slot of the system, and one
+// fiber-local slot, whose callback the system runs as the thread ends (before any module's
+// thread detach), destroys them all, in the order of their kinds.
+#if defined(_WIN32)
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <cstdint>
+#include <new>
+
+namespace Tessel::XML::threads {
+
+// In the order they are destroyed: each may give back what it holds to the ones after it (the
+// kept builder its reader's expat parser and its blocks, any of them heap blocks).
+enum Kind : unsigned {
+    kKeptBuilder,
+    kParserCache,
+    kResultTexts,
+    kHeapPageCursor,
+    kHeapBlockCache,
+    kKinds
+};
+
+namespace detail {
+
+using Destroy = void (*)(void*) noexcept;
+
+inline void destroyedAlready(void*) noexcept {}
+
+struct Objects {
+    DWORD owner;  // the thread that made them
+    void* object[kKinds];
+    Destroy destroy[kKinds];
+};
+
+// This thread's objects once they are destroyed: none is made again.
+inline Objects* gone() noexcept { return reinterpret_cast<Objects*>(std::uintptr_t{1}); }
+
+struct Slots {
+    DWORD tls = TLS_OUT_OF_INDEXES;  // this thread's Objects, or gone()
+    DWORD fls = FLS_OUT_OF_INDEXES;  // the same, for the callback
+};
+const Slots& slots() noexcept;
+
+inline void WINAPI destroyAll(void* value) noexcept {
+    auto* objects = static_cast<Objects*>(value);
+    // A fiber deleted by another thread: its owner may still use the objects, which are left.
+    if (objects == nullptr || objects == gone() || objects->owner != GetCurrentThreadId())
+        return;
+    for (unsigned kind = 0; kind < kKinds; ++kind) {
+        void* object = objects->object[kind];
+        const Destroy destroy = objects->destroy[kind];
+        objects->object[kind] = nullptr;
+        objects->destroy[kind] = &destroyedAlready;  // asked for while the others go: null
+        if (object != nullptr)
+            destroy(object);
+    }
+    TlsSetValue(slots().tls, gone());
+    delete objects;
+}
+
+inline Slots makeSlots() noexcept {
+    Slots made;
+    made.tls = TlsAlloc();
+    if (made.tls == TLS_OUT_OF_INDEXES)
+        return made;
+    made.fls = FlsAlloc(&destroyAll);
+    if (made.fls == FLS_OUT_OF_INDEXES) {
+        TlsFree(made.tls);
+        made.tls = TLS_OUT_OF_INDEXES;
+        return made;
+    }
+    // The callback runs at the end of every thread that made objects, so the module holding it
+    // stays loaded for good.
+    HMODULE self = nullptr;
+    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
+                       reinterpret_cast<LPCWSTR>(&destroyAll), &self);
+    return made;
+}
+
+inline const Slots& slots() noexcept {
+    static const Slots made = makeSlots();
+    return made;
+}
+
+// This thread's objects, made on the first call; null when the system gives no slot or memory,
+// or once the thread's objects are destroyed. The host's last error is left as it was.
+inline Objects* current() noexcept {
+    const Slots& s = slots();
+    if (s.tls == TLS_OUT_OF_INDEXES)
+        return nullptr;
+    const DWORD error = GetLastError();
+    auto* objects = static_cast<Objects*>(TlsGetValue(s.tls));
+    if (objects == nullptr) {
+        objects = new (std::nothrow) Objects{GetCurrentThreadId(), {}, {}};
+        if (objects != nullptr && !FlsSetValue(s.fls, objects)) {
+            delete objects;
+            objects = nullptr;
+        }
+        // Refused once, refused for the rest of the thread: no retry at every call.
+        TlsSetValue(s.tls, objects != nullptr ? objects : gone());
+    }
+    SetLastError(error);
+    return objects != gone() ? objects : nullptr;
+}
+
+template <class T>
+void destroyObject(void* object) noexcept {
+    delete static_cast<T*>(object);
+}
+
+}  // namespace detail
+
+// This thread's object of the given kind, made on the first call; null when there is no memory
+// for it or once the thread's objects are being destroyed (its own destruction included).
+template <class T>
+T* threadObject(Kind kind) noexcept {
+    detail::Objects* objects = detail::current();
+    if (objects == nullptr)
+        return nullptr;
+    if (objects->object[kind] == nullptr) {
+        if (objects->destroy[kind] == &detail::destroyedAlready)
+            return nullptr;
+        T* made = new (std::nothrow) T();
+        if (made == nullptr)
+            return nullptr;
+        objects->object[kind] = made;
+        objects->destroy[kind] = &detail::destroyObject<T>;
+    }
+    return static_cast<T*>(objects->object[kind]);
+}
+
+}  // namespace Tessel::XML::threads
+
+#endif
