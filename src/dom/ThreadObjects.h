@@ -27,7 +27,10 @@ namespace Tessel::XML::threads {
 enum Kind : unsigned {
     kKeptBuilder,
     kParserCache,
-    kResultTexts,
+    kPrefixResult,  // the texts that exports hand out, each export's latest
+    kSubstringResult,
+    kWriteResult,
+    kWriteSpare,
     kHeapPageCursor,
     kHeapBlockCache,
     kKinds
@@ -48,9 +51,12 @@ struct Objects {
 // This thread's objects once they are destroyed: none is made again.
 inline Objects* gone() noexcept { return reinterpret_cast<Objects*>(std::uintptr_t{1}); }
 
+using ShutdownQuery = BOOLEAN(NTAPI*)();
+
 struct Slots {
     DWORD tls = TLS_OUT_OF_INDEXES;  // this thread's Objects, or gone()
     DWORD fls = FLS_OUT_OF_INDEXES;  // the same, for the callback
+    ShutdownQuery shuttingDown = nullptr;
 };
 const Slots& slots() noexcept;
 
@@ -58,6 +64,11 @@ inline void WINAPI destroyAll(void* value) noexcept {
     auto* objects = static_cast<Objects*>(value);
     // A fiber deleted by another thread: its owner may still use the objects, which are left.
     if (objects == nullptr || objects == gone() || objects->owner != GetCurrentThreadId())
+        return;
+    // The last thread of an ending process, called after the static objects are destroyed and
+    // the other threads stopped, perhaps holding a lock: the memory goes with the process.
+    const ShutdownQuery shuttingDown = slots().shuttingDown;
+    if (shuttingDown != nullptr && shuttingDown())
         return;
     for (unsigned kind = 0; kind < kKinds; ++kind) {
         void* object = objects->object[kind];
@@ -81,6 +92,12 @@ inline Slots makeSlots() noexcept {
         TlsFree(made.tls);
         made.tls = TLS_OUT_OF_INDEXES;
         return made;
+    }
+    if (HMODULE system = GetModuleHandleW(L"ntdll.dll")) {
+        // Through the one function type that any other converts to without a warning.
+        const auto query = reinterpret_cast<void (*)()>(
+            GetProcAddress(system, "RtlDllShutdownInProgress"));
+        made.shuttingDown = reinterpret_cast<ShutdownQuery>(query);
     }
     // The callback runs at the end of every thread that made objects, so the module holding it
     // stays loaded for good.

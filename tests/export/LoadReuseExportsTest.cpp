@@ -1,6 +1,7 @@
 // Loads from text keep their builder and parsers per thread: a load after any other, failed or
 // not, gives what a load on a thread that never loaded gives; a host callback may load while a
-// stream runs; documents outlive the thread that loaded them.
+// stream runs; documents outlive the thread that loaded them; threads end while the library keeps
+// objects for them.
 #include <string>
 #include <thread>
 #include <vector>
@@ -9,6 +10,12 @@
 
 #include "ExportTestSupport.h"
 
+#if defined(_WIN32)
+#include <malloc.h>
+#endif
+
+using exporttest::str;
+using exporttest::streamString;
 using exporttest::Writer;
 using Events = std::vector<std::string>;
 
@@ -115,6 +122,73 @@ TEST(LoadOnThreads, DocumentsOutliveTheThreadThatLoadedThem) {
         EXPECT_EQ(Writer().write(document), loadedFresh(xml));
         release(document);
     }
+}
+
+// What a thread reports of its work, and what it leaves: a document it loaded, holding an
+// element it made there.
+struct ThreadWork {
+    std::string log;
+    void* document = nullptr;
+    void* made = nullptr;
+};
+
+// Work that has the library keep all it keeps for a thread: the blocks of a big tree released,
+// the builder and parser of loads from text, a stream's parser, the texts that exports hand
+// out, a page for the nodes made outside the loaded tree.
+ThreadWork workOnThisThread() {
+    ThreadWork work;
+    std::string big = "<r>";
+    for (int i = 0; i < 20000; ++i)
+        big += "<e k='v'>text</e>";
+    big += "</r>";
+    void* bigDocument = CreateDocument2(big.c_str(), 256);
+    work.log += bigDocument != nullptr ? "big|" : "no big|";
+    release(bigDocument);
+    for (int load = 0; load < 2; ++load) {
+        if (work.document != nullptr)
+            release(work.document);
+        work.document = CreateDocument2("<p:r xmlns:p='u'><p:a k='1'>text</p:a></p:r>", 256);
+    }
+    if (work.document == nullptr)
+        return work;
+    void* root = getDocumentElement(work.document);
+    void* a = getFirstChild(root);
+    work.log += str(getPrefix(a)) + "|" + str(substringData(getFirstChild(a), 1, 2)) + "|";
+    work.made = createElement(work.document, "made");
+    appendChild(root, work.made);
+    const exporttest::Streamed streamed = streamString("<s><t>u</t></s>");
+    work.log += streamed.result ? "streamed:" : "not streamed:";
+    for (const std::string& event : streamed.events)
+        work.log += event + ",";
+    work.log += "|" + Writer().write(work.document);
+    return work;
+}
+
+TEST(LoadOnThreads, ThreadsEndWhileTheLibraryKeepsObjectsForThem) {
+    const ThreadWork here = workOnThisThread();
+    ASSERT_NE(here.document, nullptr);
+    const std::string written = Writer().write(here.document);
+    std::vector<ThreadWork> works(12);
+    // One after another, each taking up what the one before left; then several at once.
+    for (std::size_t i = 0; i < 4; ++i)
+        std::thread([&works, i] { works[i] = workOnThisThread(); }).join();
+    std::vector<std::thread> threads;
+    for (std::size_t i = 4; i < works.size(); ++i)
+        threads.emplace_back([&works, i] { works[i] = workOnThisThread(); });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (const ThreadWork& work : works) {
+        EXPECT_EQ(work.log, here.log);
+        ASSERT_NE(work.document, nullptr);
+        EXPECT_EQ(Writer().write(work.document), written);  // its nodes outlive the thread
+        release(work.made);
+        release(work.document);
+    }
+    release(here.made);
+    release(here.document);
+#if defined(_WIN32)
+    EXPECT_EQ(_heapchk(), _HEAPOK);
+#endif
 }
 
 }  // namespace
