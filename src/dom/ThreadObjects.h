@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <new>
+#include <string>
 
 namespace Tessel::XML::threads {
 
@@ -44,12 +45,30 @@ inline void destroyedAlready(void*) noexcept {}
 
 struct Objects {
     DWORD owner;  // the thread that made them
+    void* fiber;  // the fiber whose slot holds them, or null on a thread that is no fiber
+    bool late;    // made after the thread's were destroyed: for texts only, and never destroyed
     void* object[kKinds];
     Destroy destroy[kKinds];
 };
 
-// This thread's objects once they are destroyed: none is made again.
+// This thread's objects once they are destroyed, as the thread ends.
 inline Objects* gone() noexcept { return reinterpret_cast<Objects*>(std::uintptr_t{1}); }
+
+// The running fiber, read where GetCurrentFiber reads it (a compiler's bounds check takes that
+// read for a null dereference), or null on a thread that is no fiber.
+inline void* runningFiber() noexcept {
+    if (!IsThreadAFiber())
+        return nullptr;
+    void* fiber = nullptr;
+#if defined(__i386__)
+    __asm__("movl %%fs:0x10, %0" : "=r"(fiber));
+#elif defined(__x86_64__)
+    __asm__("movq %%gs:0x20, %0" : "=r"(fiber));
+#else
+    fiber = GetCurrentFiber();
+#endif
+    return fiber;
+}
 
 using ShutdownQuery = BOOLEAN(NTAPI*)();
 
@@ -70,6 +89,13 @@ inline void WINAPI destroyAll(void* value) noexcept {
     const ShutdownQuery shuttingDown = slots().shuttingDown;
     if (shuttingDown != nullptr && shuttingDown())
         return;
+    // Another fiber of the thread is deleted while the thread goes on: the running fiber takes
+    // the objects over, texts handed out included.
+    void* const running = runningFiber();
+    if (running != nullptr && running != objects->fiber && FlsSetValue(slots().fls, objects)) {
+        objects->fiber = running;
+        return;
+    }
     for (unsigned kind = 0; kind < kKinds; ++kind) {
         void* object = objects->object[kind];
         const Destroy destroy = objects->destroy[kind];
@@ -112,22 +138,29 @@ inline const Slots& slots() noexcept {
     return made;
 }
 
-// This thread's objects, made on the first call; null when the system gives no slot or memory,
-// or once the thread's objects are destroyed. The host's last error is left as it was.
-inline Objects* current() noexcept {
+// This thread's objects, made on the first call; null when the system gives no slot or memory.
+// Once the thread's objects are destroyed (or could not be registered for that), only a call
+// for a text gets objects, late ones. The host's last error is left as it was.
+inline Objects* current(bool forText) noexcept {
     const Slots& s = slots();
     if (s.tls == TLS_OUT_OF_INDEXES)
         return nullptr;
     const DWORD error = GetLastError();
     auto* objects = static_cast<Objects*>(TlsGetValue(s.tls));
     if (objects == nullptr) {
-        objects = new (std::nothrow) Objects{GetCurrentThreadId(), {}, {}};
+        objects = new (std::nothrow) Objects{GetCurrentThreadId(), runningFiber(), false, {}, {}};
         if (objects != nullptr && !FlsSetValue(s.fls, objects)) {
             delete objects;
             objects = nullptr;
         }
         // Refused once, refused for the rest of the thread: no retry at every call.
         TlsSetValue(s.tls, objects != nullptr ? objects : gone());
+    }
+    if (objects == gone() && forText) {
+        // A text must be kept until the thread's next call: it stays to the end of the process.
+        objects = new (std::nothrow) Objects{GetCurrentThreadId(), nullptr, true, {}, {}};
+        if (objects != nullptr)
+            TlsSetValue(s.tls, objects);
     }
     SetLastError(error);
     return objects != gone() ? objects : nullptr;
@@ -138,25 +171,36 @@ void destroyObject(void* object) noexcept {
     delete static_cast<T*>(object);
 }
 
-}  // namespace detail
-
-// This thread's object of the given kind, made on the first call; null when there is no memory
-// for it or once the thread's objects are being destroyed (its own destruction included).
 template <class T>
-T* threadObject(Kind kind) noexcept {
-    detail::Objects* objects = detail::current();
+T* objectOf(Objects* objects, Kind kind) noexcept {
     if (objects == nullptr)
         return nullptr;
     if (objects->object[kind] == nullptr) {
-        if (objects->destroy[kind] == &detail::destroyedAlready)
+        if (objects->destroy[kind] == &destroyedAlready)
             return nullptr;
         T* made = new (std::nothrow) T();
         if (made == nullptr)
             return nullptr;
         objects->object[kind] = made;
-        objects->destroy[kind] = &detail::destroyObject<T>;
+        objects->destroy[kind] = &destroyObject<T>;
     }
     return static_cast<T*>(objects->object[kind]);
+}
+
+}  // namespace detail
+
+// This thread's object of the given kind, made on the first call; null when there is no memory
+// for it or once the thread's objects are destroyed or being destroyed.
+template <class T>
+T* threadObject(Kind kind) noexcept {
+    detail::Objects* objects = detail::current(false);
+    return objects != nullptr && !objects->late ? detail::objectOf<T>(objects, kind) : nullptr;
+}
+
+// The text an export keeps for this thread as its latest result; null only when there is no
+// memory for it. Asked for after the thread's objects are destroyed, it is made again and kept.
+inline std::string* threadText(Kind kind) noexcept {
+    return detail::objectOf<std::string>(detail::current(true), kind);
 }
 
 }  // namespace Tessel::XML::threads

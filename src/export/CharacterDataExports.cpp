@@ -43,7 +43,7 @@ TESSEL_API const char* TESSEL_CALL substringData(void* characterData, int32_t of
                                                  int32_t count) {
     // This export's result buffer; each thread has its own.
 #if defined(_WIN32)
-    std::string* const kept = threads::threadObject<std::string>(threads::kSubstringResult);
+    std::string* const kept = threads::threadText(threads::kSubstringResult);
     if (kept == nullptr)
         return nullptr;
     std::string& result = *kept;

@@ -135,7 +135,7 @@ TESSEL_API const char* TESSEL_CALL getNamespaceURI(void* node) {
 TESSEL_API const char* TESSEL_CALL getPrefix(void* node) {
     // This export's result buffer; each thread has its own.
 #if defined(_WIN32)
-    std::string* const kept = threads::threadObject<std::string>(threads::kPrefixResult);
+    std::string* const kept = threads::threadText(threads::kPrefixResult);
     if (kept == nullptr)
         return nullptr;
     std::string& result = *kept;

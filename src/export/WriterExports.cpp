@@ -57,8 +57,8 @@ TESSEL_API const char* TESSEL_CALL writeNode(void* writer, void* node) {
     // writing the same size again needs no new memory, and a failing call leaves the result
     // as it was. A spare far bigger than the latest text is given back.
 #if defined(_WIN32)
-    std::string* const keptResult = threads::threadObject<std::string>(threads::kWriteResult);
-    std::string* const keptSpare = threads::threadObject<std::string>(threads::kWriteSpare);
+    std::string* const keptResult = threads::threadText(threads::kWriteResult);
+    std::string* const keptSpare = threads::threadText(threads::kWriteSpare);
     if (keptResult == nullptr || keptSpare == nullptr)
         return nullptr;
     std::string& result = *keptResult;

@@ -12,8 +12,10 @@
 
 #if defined(_WIN32)
 #include <malloc.h>
+#include <windows.h>
 #endif
 
+using exporttest::LoadedDocument;
 using exporttest::str;
 using exporttest::streamString;
 using exporttest::Writer;
@@ -190,5 +192,81 @@ TEST(LoadOnThreads, ThreadsEndWhileTheLibraryKeepsObjectsForThem) {
     EXPECT_EQ(_heapchk(), _HEAPOK);
 #endif
 }
+
+#if defined(_WIN32)
+// A load on a fiber of its own, which then goes back to the thread's first fiber.
+struct FiberLoad {
+    void* back;
+    std::string written;
+};
+
+void WINAPI loadOnFiber(void* parameter) {
+    auto* load = static_cast<FiberLoad*>(parameter);
+    load->written = loaded("<p:r xmlns:p='u'><p:a k='1'>text</p:a></p:r>");
+    SwitchToFiber(load->back);
+}
+
+// What the library keeps for a thread is made on the fiber that first needs it, and ends with
+// that fiber: the thread, on its other fiber, goes on loading without it.
+TEST(LoadOnThreads, FiberThatMadeTheKeptObjectsEndsBeforeItsThread) {
+    const char* const xml = "<p:r xmlns:p='u'><p:a k='1'>text</p:a></p:r>";
+    std::string onFiber;
+    std::string afterIt;
+    std::thread([&] {
+        FiberLoad load{ConvertThreadToFiber(nullptr), {}};
+        ASSERT_NE(load.back, nullptr);
+        void* fiber = CreateFiber(0, &loadOnFiber, &load);
+        ASSERT_NE(fiber, nullptr);
+        SwitchToFiber(fiber);
+        DeleteFiber(fiber);
+        onFiber = load.written;
+        afterIt = loaded(xml) + loaded(xml);
+        ConvertFiberToThread();
+    }).join();
+    EXPECT_EQ(onFiber, loadedFresh(xml));
+    EXPECT_EQ(afterIt, loadedFresh(xml) + loadedFresh(xml));
+    EXPECT_EQ(_heapchk(), _HEAPOK);
+}
+
+// What a thread's detach from the program gets from the library, after the library's objects
+// for the thread are destroyed (the system runs the fiber-local callbacks first).
+struct LateCalls {
+    void* document = nullptr;  // to read, given by the thread
+    std::string log;           // what the calls gave
+};
+
+DWORD lateCallsSlot() {
+    static const DWORD slot = TlsAlloc();
+    return slot;
+}
+
+void NTAPI callAsTheThreadEnds(PVOID, DWORD reason, PVOID) {
+    auto* late = static_cast<LateCalls*>(TlsGetValue(lateCallsSlot()));
+    if (reason != DLL_THREAD_DETACH || late == nullptr)
+        return;
+    void* element = getFirstChild(getDocumentElement(late->document));
+    late->log = str(getPrefix(element)) + "|" + str(substringData(getFirstChild(element), 1, 2)) +
+                "|" + Writer().write(late->document) + "|" +
+                loaded("<p:r xmlns:p='u'><p:a k='1'>text</p:a></p:r>");
+}
+
+extern "C" __attribute__((used, section(".CRT$XLY"))) const PIMAGE_TLS_CALLBACK
+    tessel_callAsTheThreadEnds = &callAsTheThreadEnds;
+
+TEST(LoadOnThreads, CallsAsTheThreadEndsGiveTheirResults) {
+    const char* const xml = "<p:r xmlns:p='u'><p:a k='1'>text</p:a></p:r>";
+    LoadedDocument document(xml);
+    ASSERT_NE(document.document, nullptr);
+    LateCalls late;
+    std::thread([&] {
+        release(CreateDocument2(xml, 256));  // the thread has all the library keeps for it
+        late.document = document.document;
+        TlsSetValue(lateCallsSlot(), &late);
+    }).join();
+    const std::string written = Writer().write(document.document);
+    EXPECT_EQ(late.log, "p|ex|" + written + "|" + loadedFresh(xml));
+    EXPECT_EQ(_heapchk(), _HEAPOK);
+}
+#endif
 
 }  // namespace
