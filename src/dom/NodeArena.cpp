@@ -7,6 +7,8 @@
 #include <mutex>
 #include <new>
 
+#include "dom/ThreadObjects.h"
+
 #if defined(__linux__)
 #include <sys/mman.h>
 #endif
@@ -222,7 +224,9 @@ public:
     ~HeapBlockCache() {
         m_own.drain(
             [](void* block, std::size_t size) { return sharedHeapBlocks().keep(block, size); });
+#if !defined(_WIN32)
         t_gone = true;
+#endif
     }
     void* take(std::size_t size) noexcept {
         void* block = m_own.take(size);
@@ -238,13 +242,19 @@ private:
     HeapBlockSet m_own;
 };
 
+#if !defined(_WIN32)
 thread_local bool HeapBlockCache::t_gone = false;
+#endif
 
 HeapBlockCache* heapBlockCache() noexcept {
+#if defined(_WIN32)
+    return threads::threadObject<HeapBlockCache>(threads::kHeapBlockCache);
+#else
     if (HeapBlockCache::t_gone)
         return nullptr;
     thread_local HeapBlockCache cache;
     return &cache;
+#endif
 }
 
 void* takeHeapBlock(std::size_t size) noexcept {
@@ -526,7 +536,9 @@ public:
     ~HeapPageCursor() {
         if (m_page != nullptr)
             dropHeapNode(m_page);
+#if !defined(_WIN32)
         t_gone = true;
+#endif
     }
     void* take(std::size_t total) {
         if (m_page == nullptr || kPageSize - m_used < total) {
@@ -548,19 +560,24 @@ private:
     std::size_t m_used = 0;
 };
 
+#if !defined(_WIN32)
 thread_local bool HeapPageCursor::t_gone = false;
+#endif
 
 }  // namespace
 
 void* NodeArena::allocateOnHeap(std::size_t total) {
-    // Not in the Windows builds: there a thread's page given up as the thread ended corrupted
-    // the heap, so each such node has a page of its own.
-#if !defined(_WIN32)
-    if (total <= kPage / 4 && !HeapPageCursor::t_gone) {
-        thread_local HeapPageCursor cursor;
-        return cursor.take(total);
-    }
+    if (total <= kPage / 4) {
+#if defined(_WIN32)
+        if (auto* cursor = threads::threadObject<HeapPageCursor>(threads::kHeapPageCursor))
+            return cursor->take(total);
+#else
+        if (!HeapPageCursor::t_gone) {
+            thread_local HeapPageCursor cursor;
+            return cursor.take(total);
+        }
 #endif
+    }
     HeapPage* page = newHeapPage(kHeapPageHeader + total);
     return reinterpret_cast<char*>(page) + kHeapPageHeader;
 }

@@ -4,6 +4,7 @@
 
 #include "builder/DOMBuilder.h"
 #include "dom/Document.h"
+#include "dom/ThreadObjects.h"
 #include "export/ExportGuard.h"
 #include "sax/CXMLParserBase.h"
 
@@ -21,13 +22,18 @@ public:
     KeptBuilder() = default;
     KeptBuilder(const KeptBuilder&) = delete;
     KeptBuilder& operator=(const KeptBuilder&) = delete;
+#if defined(_WIN32)
+    ~KeptBuilder() = default;
+#else
     ~KeptBuilder() { t_gone = true; }
+#endif
 
     // Null while the thread's builder is in use (a load started from inside a load) or once
     // it is gone: the load then has a builder of its own.
     static KeptBuilder* available() noexcept {
 #if defined(_WIN32)
-        return nullptr;  // as the expat parser (sax/CXMLParserBase.cpp), nothing kept there
+        KeptBuilder* kept = threads::threadObject<KeptBuilder>(threads::kKeptBuilder);
+        return kept != nullptr && !kept->m_inUse ? kept : nullptr;
 #else
         if (t_gone)
             return nullptr;
@@ -60,7 +66,9 @@ private:
     bool m_inUse = false;
 };
 
+#if !defined(_WIN32)
 thread_local bool KeptBuilder::t_gone = false;
+#endif
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <random>
 
+#include "dom/ThreadObjects.h"
 #include "sax/CEntityResolverImp.h"
 #include "sax/CInputSource.h"
 #include "sax/MemoryStreamBuf.h"
@@ -137,7 +138,9 @@ public:
         if (m_parser != nullptr)
             XML_ParserFree(m_parser);
         m_parser = nullptr;
+#if !defined(_WIN32)
         t_gone = true;
+#endif
     }
     // The kept parser reset to the state of a fresh one made with these settings, or null.
     XML_Parser take(const char* encoding, bool namespaces, char separator) {
@@ -176,13 +179,13 @@ private:
     std::string m_encoding;
 };
 
+#if !defined(_WIN32)
 thread_local bool ParserCache::t_gone = false;
+#endif
 
 ParserCache* parserCache() noexcept {
 #if defined(_WIN32)
-    // A parser kept per thread and freed as its thread ended crashed the Windows builds: there
-    // every parse makes its own.
-    return nullptr;
+    return threads::threadObject<ParserCache>(threads::kParserCache);
 #else
     if (ParserCache::t_gone)
         return nullptr;

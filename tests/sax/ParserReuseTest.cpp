@@ -2,6 +2,7 @@
 // parse after any earlier one, failed or not, in any mode, must see exactly what a parse on a
 // thread that never parsed sees; and a parse started from a handler must not take the parser
 // that is calling it.
+#include <atomic>
 #include <istream>
 #include <sstream>
 #include <stdexcept>
@@ -9,6 +10,10 @@
 #include <thread>
 
 #include <gtest/gtest.h>
+
+#if defined(_WIN32)
+#include <windows.h>
+#endif
 
 #include "sax/CInputSource.h"
 #include "sax/CSAX2Parser.h"
@@ -197,17 +202,60 @@ TEST(ParserReuse, ParseFromAHandlerLeavesTheRunningParseAlone) {
     }
 }
 
+// A reader and its recorder that their thread destroys as it ends, after what the library keeps
+// for the thread.
+struct OwnReader {
+    static inline std::atomic<int> destroyed{0};
+    CSAX2Parser reader;
+    SaxRecorder rec;
+    ~OwnReader() { ++destroyed; }
+};
+
+#if defined(_WIN32)
+// The Windows runtime frees a thread_local's memory before its destructor runs, so the reader is
+// on the heap and the program's thread detach destroys it, which the system calls after the
+// fiber-local callbacks that end the library's objects for the thread.
+DWORD ownReaderSlot() {
+    static const DWORD slot = TlsAlloc();
+    return slot;
+}
+
+void NTAPI destroyOwnReader(PVOID, DWORD reason, PVOID) {
+    if (reason == DLL_THREAD_DETACH)
+        delete static_cast<OwnReader*>(TlsGetValue(ownReaderSlot()));
+}
+
+extern "C" __attribute__((used, section(".CRT$XLY"))) const PIMAGE_TLS_CALLBACK
+    tessel_destroyOwnReader = &destroyOwnReader;
+
+OwnReader& ownReader() {
+    auto* own = static_cast<OwnReader*>(TlsGetValue(ownReaderSlot()));
+    if (own == nullptr) {
+        own = new OwnReader;
+        TlsSetValue(ownReaderSlot(), own);
+    }
+    return *own;
+}
+#else
+// Made before the thread's parser cache, so destroyed after it.
+OwnReader& ownReader() {
+    thread_local OwnReader own;
+    return own;
+}
+#endif
+
 TEST(ParserReuse, ReaderThatOutlivesItsThreadsCacheFreesItsParser) {
-    // A reader of the thread's own is made before the thread's cache, so it is destroyed after
-    // it, when the thread ends: its expat parser must then be freed, not handed to the cache.
+    // A reader of the thread's own is destroyed after the thread's cache, when the thread
+    // ends: its expat parser must then be freed, not handed to the cache.
     std::string log;
+    const int destroyedBefore = OwnReader::destroyed;
     std::thread([&] {
-        thread_local CSAX2Parser reader;
-        thread_local SaxRecorder rec;
-        configure(reader, rec, Mode::Prefixes);
-        parseWith(reader, rec, "<a/>");
-        log = parseWith(reader, rec, "<a><b/></a>");
+        OwnReader& own = ownReader();
+        configure(own.reader, own.rec, Mode::Prefixes);
+        parseWith(own.reader, own.rec, "<a/>");
+        log = parseWith(own.reader, own.rec, "<a><b/></a>");
     }).join();
+    EXPECT_EQ(OwnReader::destroyed, destroyedBefore + 1);
     EXPECT_EQ(log, parsedFresh(Mode::Prefixes, "<a><b/></a>"));
 }
 

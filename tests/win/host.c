@@ -678,7 +678,62 @@ static void streamThroughCallbacks(void) {
     check(g_wrongSelf == 0, "every callback receives the host's object first");
 }
 
+/* ---- Threads: one that used the DLL ends after the host has freed it ---- */
+
+struct threadWork {
+    HANDLE used;   /* set by the thread once it has used the DLL */
+    HANDLE mayEnd; /* set by the host once it has freed the DLL */
+    int loaded;    /* the thread's load and write gave a document and its text */
+};
+
+static DWORD WINAPI loadThenWait(void* parameter) {
+    struct threadWork* work = parameter;
+    void* doc = api.CreateDocument2(SAMPLE_XML, 64);
+    void* writer = makeWriter("UTF-8");
+    work->loaded = doc != NULL &&
+                   sameText(api.getNodeName(api.getDocumentElement(doc)), "r") &&
+                   api.writeNode(writer, doc) != NULL;
+    api.DestroyDOMWriter(writer);
+    if (doc != NULL)
+        api.release(doc);
+    SetEvent(work->used);
+    WaitForSingleObject(work->mayEnd, INFINITE);
+    return 0;
+}
+
+/* The DLL frees what it keeps for a thread as the thread ends, which must not run into a DLL
+   that the host has freed meanwhile. Returns the thread, to be let end after FreeLibrary. */
+static HANDLE startThreadUsingTheDll(struct threadWork* work) {
+    HANDLE thread;
+    work->loaded = 0;
+    work->used = CreateEventA(NULL, TRUE, FALSE, NULL);
+    work->mayEnd = CreateEventA(NULL, TRUE, FALSE, NULL);
+    thread = CreateThread(NULL, 0, loadThenWait, work, 0, NULL);
+    check(thread != NULL && work->used != NULL && work->mayEnd != NULL,
+          "a thread that uses the DLL starts");
+    if (thread != NULL)
+        check(WaitForSingleObject(work->used, 10000) == WAIT_OBJECT_0,
+              "the thread has used the DLL before it is freed");
+    return thread;
+}
+
+static void endThreadAfterFreeLibrary(HANDLE thread, struct threadWork* work) {
+    DWORD status = 1;
+    if (thread == NULL)
+        return;
+    SetEvent(work->mayEnd);
+    check(WaitForSingleObject(thread, 10000) == WAIT_OBJECT_0 &&
+              GetExitCodeThread(thread, &status) && status == 0,
+          "the thread ends after FreeLibrary");
+    check(work->loaded, "the thread loaded and wrote a document");
+    CloseHandle(thread);
+    CloseHandle(work->used);
+    CloseHandle(work->mayEnd);
+}
+
 int main(void) {
+    HANDLE thread = NULL;
+    struct threadWork work;
     setvbuf(stdout, NULL, _IONBF, 0);
     g_dll = LoadLibraryA("tesselxml.dll");
     if (g_dll == NULL) {
@@ -693,10 +748,12 @@ int main(void) {
         buildAndEditTree();
         loadAndWrite();
         streamThroughCallbacks();
+        thread = startThreadUsingTheDll(&work);
     } else {
         check(0, "binding the typed entry points");
     }
     FreeLibrary(g_dll);
+    endThreadAfterFreeLibrary(thread, &work);
     printf("%d passed, %d failed\n", g_passed, g_failed);
     return g_failed == 0 ? 0 : 1;
 }
