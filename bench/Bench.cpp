@@ -776,6 +776,23 @@ int profileOne(const Options& options, const Input& input) {
             std::vector<void*> docs = tesselLoadAll(input);
             releaseAll(docs);
         }
+    } else if (options.profileMeasure == "load-file") {  // the load above, from a file
+        const std::string path = "/tmp/tessel_bench_load_file_" + std::to_string(getpid());
+        std::FILE* out = std::fopen(path.c_str(), "wb");
+        const bool written = out != nullptr &&
+                             std::fwrite(text.data(), 1, text.size(), out) == text.size();
+        if (out == nullptr || std::fclose(out) != 0 || !written)
+            throw std::runtime_error("cannot write " + path);
+        for (int i = 0; i < options.repetitions; ++i)
+            for (std::size_t c = 0; c < input.copies; ++c) {
+                void* doc = CreateDocument(path.c_str(), kNamePool);
+                if (doc == nullptr) {
+                    std::remove(path.c_str());
+                    throw std::runtime_error("tesselxml refused an input file");
+                }
+                release(doc);
+            }
+        std::remove(path.c_str());
     } else if (options.profileMeasure == "walk") {  // the load as above, and a walk of it
         for (int i = 0; i < options.repetitions; ++i) {
             std::vector<void*> docs = tesselLoadAll(input);
@@ -910,7 +927,7 @@ Options parseOptions(int argc, char** argv) {
                 "                   nes96 and wordnet\n"
                 "  --no-threads     leave out the eight-thread measure\n"
                 "  --profile MEASURE INPUT\n"
-                "                   run one side of one measure alone (load, walk, loaded, write,\n"
+                "                   run one side of one measure alone (load, load-file, walk, loaded, write,\n"
                 "                   stream, reader, threads for tesselxml; expat, libxml2-load,\n"
                 "                   libxml2-write, pugixml-load, pugixml-write) on one input (records, text, wide,\n"
                 "                   namespaced, map, svg, small or a real document's name), N times,\n"

@@ -125,7 +125,7 @@ void CSAX2Parser::parse(const std::string& systemId) {
     ParserReturn parser{*this, makeParser(nullptr)};
     parser.parser->setInputSource(&source);
     parser.parser->setBase(systemId);
-    parser.parser->parseByteStream(file);
+    parser.parser->parseFile(file);
 }
 
 void CSAX2Parser::parse(CInputSource& source) {

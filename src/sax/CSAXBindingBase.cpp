@@ -30,6 +30,12 @@ void CSAXBindingBase::parseText(const char* text) {
     reportDocumentEnd();
 }
 
+void CSAXBindingBase::parseFile(std::istream& file) {
+    reportDocumentStart();
+    CXMLParserBase::parseFile(file);
+    reportDocumentEnd();
+}
+
 std::string CSAXBindingBase::getPublicId() const {
     return m_inputSource != nullptr ? m_inputSource->getPublicId() : std::string();
 }

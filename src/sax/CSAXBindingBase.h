@@ -28,6 +28,7 @@ public:
     void parseByteStream(std::istream& stream) override;
     void parseCharacterStream(std::istream& stream) override;
     void parseText(const char* text);
+    void parseFile(std::istream& file);
 
     std::string getPublicId() const override;
     std::string getSystemId() const override;

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <random>
 
@@ -297,6 +298,65 @@ void CXMLParserBase::parseText(const char* text) {
     });
 }
 
+void CXMLParserBase::parseFile(std::istream& file) {
+    if (!m_wholeText || repeatsErrors()) {
+        parseDocument(file);
+        return;
+    }
+    runDocument([&] {
+        // The chunks a stream gives after the whole read, when that read did not end the file.
+        std::unique_ptr<char[]> buffer;
+        bool first = true;
+        bool ended = false;
+        feedChunks(m_parser, [&](const char*& data, bool& last) -> std::size_t {
+            if (first) {
+                first = false;
+                const std::size_t length = readWholeFile(file, last);
+                if (length != 0 || last) {
+                    data = nullptr;
+                    return length;
+                }
+            }
+            if (ended)
+                return 0;
+            if (!buffer)
+                buffer.reset(new char[kChunkSize]);
+            file.read(buffer.get(), kChunkSize);
+            ended = !file.good();
+            data = buffer.get();
+            return static_cast<std::size_t>(file.gcount());
+        });
+    });
+}
+
+std::size_t CXMLParserBase::readWholeFile(std::istream& file, bool& last) {
+    auto* bytes = dynamic_cast<std::filebuf*>(file.rdbuf());
+    if (bytes == nullptr || !file.good())
+        return 0;
+    const std::streampos start = bytes->pubseekoff(0, std::ios_base::cur, std::ios_base::in);
+    if (start == std::streampos(-1))
+        return 0;  // a pipe: no size to go by
+    const std::streampos end = bytes->pubseekoff(0, std::ios_base::end, std::ios_base::in);
+    if (bytes->pubseekpos(start, std::ios_base::in) != start) {
+        // Nowhere to read from: the chunked read would find the same.
+        file.setstate(std::ios_base::badbit);
+        return 0;
+    }
+    if (end == std::streampos(-1) || end <= start ||
+        static_cast<std::size_t>(end - start) > kLargestWholeText)
+        return 0;  // a device that tells no size, or more than one call should take
+    const auto size = static_cast<std::size_t>(end - start);
+    void* space = XML_GetBuffer(m_parser, static_cast<int>(size));
+    if (space == nullptr)
+        return 0;  // no memory for it: the chunks need less
+    // A read that fails part way leaves the stream failed, as the chunked read would; what it
+    // got is parsed, and the end comes after it.
+    file.read(static_cast<char*>(space), static_cast<std::streamsize>(size));
+    const auto length = static_cast<std::size_t>(file.gcount());
+    last = file.good() ? file.peek() == std::char_traits<char>::eof() : !file.bad();
+    return length;
+}
+
 template <typename Parse>
 void CXMLParserBase::runDocument(Parse&& parse) {
     createParser();
@@ -338,7 +398,8 @@ void CXMLParserBase::feedChunks(XML_Parser parser, Next&& next) {
     XML_Index fed = 0;
 
     auto feed = [&](const char* data, int length, int isFinal) {
-        const XML_Status status = XML_Parse(parser, data, length, isFinal);
+        const XML_Status status = data != nullptr ? XML_Parse(parser, data, length, isFinal)
+                                                  : XML_ParseBuffer(parser, length, isFinal);
         rethrowPending();
         if (status == XML_STATUS_ERROR) {
             chunkByChunk = false;

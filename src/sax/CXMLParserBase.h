@@ -41,6 +41,12 @@ public:
     // The same for a NUL-terminated text that stays in place until the call returns: no
     // stream is made, so a host that uses none never sets up the stream library's locales.
     void parseText(const char* text);
+    // The same for a file the caller opened for this parse alone and drops afterwards. With
+    // whole text set (see setWholeText), a file of up to kLargestWholeText bytes is read whole
+    // into expat's own buffer and parsed in one final call; a stream that cannot tell its
+    // size (a pipe, a device), a larger file or one that ends elsewhere than its size said
+    // goes on in chunks.
+    void parseFile(std::istream& file);
     // Whether parseText hands expat a text of up to kLargestWholeText bytes in one final call
     // rather than in chunks: expat then skips the position count it keeps after every chunk and
     // counts only where a position is asked for. Only for a consumer that joins text, as expat
@@ -180,8 +186,11 @@ private:
     template <typename Hook>
     int dispatchInt(Hook&& hook) noexcept;
     void parseLoop(XML_Parser parser, std::istream& stream);
+    // Reads what is left of the file into expat's buffer if its size allows; returns the bytes
+    // read (0: none, go on in chunks), with last set when the file ended there.
+    std::size_t readWholeFile(std::istream& file, bool& last);
     // Feeds expat the chunks next(data, last) hands out until it returns 0 or sets last, then
-    // the end (with the last chunk when it was set).
+    // the end (with the last chunk when it was set). Null data: the bytes are in expat's buffer.
     template <typename Next>
     void feedChunks(XML_Parser parser, Next&& next);
     template <typename Parse>

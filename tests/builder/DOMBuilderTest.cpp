@@ -7,8 +7,14 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
+
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -433,10 +439,9 @@ std::string outcome(const std::function<Document*()>& load) {
     }
 }
 
-// A text read in place goes to expat whole, a stream in chunks: the tree, and the error with
-// its position, are the same either way, also where a chunk would end inside a token, a text
-// run, a CDATA section, a line break or a character.
-TEST(ParseText, GivesWhatAStreamOfTheTextGives) {
+// Documents where a chunk of a stream would end inside a token, a text run, a CDATA section,
+// a line break or a character, or that fail at some point after the first chunk.
+std::vector<std::string> wholeTextCases() {
     const std::string filler(4090, 'x');
     const std::string lines = [] {
         std::string out;
@@ -444,7 +449,7 @@ TEST(ParseText, GivesWhatAStreamOfTheTextGives) {
             out += "<l n='" + std::to_string(i) + "'>\r\n caf\xc3\xa9 &amp; &#x2014;</l>\n";
         return out;
     }();
-    const std::string texts[] = {
+    return {
         "<r>" + filler + "</r>",
         "<r>" + filler + "<![CDATA[a]]b" + filler + "]]></r>",
         "<r>" + filler + "\xc3\xa9\xe2\x80\x94</r>",
@@ -462,6 +467,12 @@ TEST(ParseText, GivesWhatAStreamOfTheTextGives) {
         "",
         "   ",
     };
+}
+
+// A text read in place goes to expat whole, a stream in chunks: the tree, and the error with
+// its position, are the same either way.
+TEST(ParseText, GivesWhatAStreamOfTheTextGives) {
+    const std::vector<std::string> texts = wholeTextCases();
     for (const std::string& text : texts) {
         SCOPED_TRACE(text.substr(0, 60));
         DOMBuilder builder;
@@ -470,6 +481,45 @@ TEST(ParseText, GivesWhatAStreamOfTheTextGives) {
         EXPECT_EQ(whole, streamed);
     }
 }
+
+// A file the builder opens goes to expat whole, a stream in chunks: the same tree, or the same
+// error at the same position, also for encodings a text in place cannot hold.
+TEST(ParseURI, GivesWhatAStreamOfTheFileGives) {
+    std::vector<std::string> files = wholeTextCases();
+    const std::string filler(4090, 'x');
+    files.push_back(std::string("\xff\xfe<\0r\0>\0\xe9\0<\0/\0r\0>\0", 18));
+    files.push_back(std::string("\xfe\xff\0<\0r\0/\0>\0<", 11));
+    files.push_back("<r>" + filler + std::string("\0", 1) + "</r>");
+    files.push_back("\xef\xbb\xbf<r>" + filler + "</r>");
+    const std::string path = ::testing::TempDir() + "builder-whole-file.xml";
+    for (const std::string& text : files) {
+        SCOPED_TRACE(text.substr(0, 60));
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+        DOMBuilder builder;
+        const std::string whole = outcome([&] { return builder.parseURI(path, 101); });
+        const std::string streamed = outcome([&] { return buildFromText(builder, text); });
+        EXPECT_EQ(whole, streamed);
+    }
+    std::remove(path.c_str());
+}
+
+#if !defined(_WIN32)
+// A pipe and a device tell no size: they are read in chunks, to their end.
+TEST(ParseURI, ReadsWhatTellsNoSizeToItsEnd) {
+    const std::string big = "<r>" + std::string(70000, 'y') + "<e/></r>";
+    DOMBuilder builder;
+    EXPECT_EQ(outcome([&] { return builder.parseURI("/dev/null", 101); }),
+              outcome([&] { return buildFromText(builder, ""); }));
+    const std::string fifo = ::testing::TempDir() + "builder-fifo-" + std::to_string(getpid());
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::thread writer([&] { std::ofstream(fifo, std::ios::binary) << big; });
+    const std::string piped = outcome([&] { return builder.parseURI(fifo, 101); });
+    writer.join();
+    std::remove(fifo.c_str());
+    EXPECT_EQ(piped, outcome([&] { return buildFromText(builder, big); }));
+    EXPECT_NE(piped.find("e"), std::string::npos);
+}
+#endif
 
 TEST(NamePool, FullPoolEndsTheParse) {
     DOMBuilder builder;
