@@ -113,39 +113,33 @@ T* asObject(void* handle) {
     }
 }
 
-// The node a handle names, or null for a null handle or one of another kind: the check of
-// asObject<Node> without the exception, for the exports whose failure value is null anyway.
-// Inline and without a call, as the host's walks of a tree make several per node. Every node
-// of the library is a SimpleNode, which holds the links and the kinds the walk reads.
-inline SimpleNode* nodeOrNull(void* handle) noexcept {
+// The object a handle names if it carries kind, or null for a null handle or one of another
+// kind: the check of asObject without the exception, for the exports whose failure value is
+// null anyway. Inline and without a call, as the host's walks of a tree or a list make several
+// per node or item.
+template <typename T>
+inline T* objectOrNull(void* handle, std::uint32_t kind) noexcept {
     if (handle == nullptr)
         return nullptr;
-    constexpr std::uint32_t kNodeKinds = kObjectHandle | kNodeHandle;
-    if ((static_cast<const HandleTarget*>(handle)->handleKinds() & kNodeKinds) != kNodeKinds)
+    const std::uint32_t kinds = kObjectHandle | kind;
+    if ((static_cast<const HandleTarget*>(handle)->handleKinds() & kinds) != kinds)
         return nullptr;
-    Node* node = static_cast<Node*>(static_cast<DOMObject*>(static_cast<HandleTarget*>(handle)));
-    assert(dynamic_cast<SimpleNode*>(node) == static_cast<SimpleNode*>(node));
+    return static_cast<T*>(static_cast<DOMObject*>(static_cast<HandleTarget*>(handle)));
+}
+
+// Every node of the library is a SimpleNode, which holds the links and the kinds the walk reads.
+inline SimpleNode* nodeOrNull(void* handle) noexcept {
+    Node* node = objectOrNull<Node>(handle, kNodeHandle);
+    assert(node == nullptr || dynamic_cast<SimpleNode*>(node) == static_cast<SimpleNode*>(node));
     return static_cast<SimpleNode*>(node);
 }
 
-// The same for a node list: a host walks one by its length and items, two calls per item.
 inline NodeList* nodeListOrNull(void* handle) noexcept {
-    if (handle == nullptr)
-        return nullptr;
-    constexpr std::uint32_t kListKinds = kObjectHandle | kNodeListHandle;
-    if ((static_cast<const HandleTarget*>(handle)->handleKinds() & kListKinds) != kListKinds)
-        return nullptr;
-    return static_cast<NodeList*>(static_cast<DOMObject*>(static_cast<HandleTarget*>(handle)));
+    return objectOrNull<NodeList>(handle, kNodeListHandle);
 }
 
-// The same for a named map, walked as a list by its length and items.
 inline NamedNodeMap* namedMapOrNull(void* handle) noexcept {
-    if (handle == nullptr)
-        return nullptr;
-    constexpr std::uint32_t kMapKinds = kObjectHandle | kNamedNodeMapHandle;
-    if ((static_cast<const HandleTarget*>(handle)->handleKinds() & kMapKinds) != kMapKinds)
-        return nullptr;
-    return static_cast<NamedNodeMap*>(static_cast<DOMObject*>(static_cast<HandleTarget*>(handle)));
+    return objectOrNull<NamedNodeMap>(handle, kNamedNodeMapHandle);
 }
 
 // The same for an optional handle: null stays null.
