@@ -5,7 +5,6 @@
 #include "dom/NamedNodeMap.h"
 #include "dom/Notation.h"
 #include "dom/ProcessingInstruction.h"
-#include "dom/ThreadObjects.h"
 #include "dom/Text.h"
 #include "export/ExportGuard.h"
 
@@ -41,15 +40,10 @@ TESSEL_API int32_t TESSEL_CALL getLength(void* characterData) {
 
 TESSEL_API const char* TESSEL_CALL substringData(void* characterData, int32_t offset,
                                                  int32_t count) {
-    // This export's result buffer; each thread has its own.
-#if defined(_WIN32)
-    std::string* const kept = threads::threadText(threads::kSubstringResult);
+    std::string* const kept = resultText<ResultText::substring>();
     if (kept == nullptr)
         return nullptr;
     std::string& result = *kept;
-#else
-    thread_local std::string result;
-#endif
     return guarded<const char*>(nullptr, [&] {
         std::string fresh = asObject<CharacterData>(characterData)
                                 ->substringData(position(offset), position(count));

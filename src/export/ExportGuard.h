@@ -18,6 +18,7 @@
 #include "dom/Notation.h"
 #include "dom/ProcessingInstruction.h"
 #include "dom/Text.h"
+#include "dom/ThreadObjects.h"
 #include "tesselxml.h"
 
 namespace Tessel::XML {
@@ -140,6 +141,24 @@ inline NodeList* nodeListOrNull(void* handle) noexcept {
 
 inline NamedNodeMap* namedMapOrNull(void* handle) noexcept {
     return objectOrNull<NamedNodeMap>(handle, kNamedNodeMapHandle);
+}
+
+// The texts that exports hand out, each export's latest kept per thread until its next call
+// there: a failing call leaves the previous one.
+enum class ResultText : unsigned { prefix, substring, write, writeSpare };
+
+// This thread's text of Which; null only as a Windows thread ends (see dom/ThreadObjects.h),
+// when the export gives its failure value.
+template <ResultText Which>
+std::string* resultText() noexcept {
+#if defined(_WIN32)
+    constexpr threads::Kind kKinds[] = {threads::kPrefixResult, threads::kSubstringResult,
+                                        threads::kWriteResult, threads::kWriteSpare};
+    return threads::threadText(kKinds[static_cast<unsigned>(Which)]);
+#else
+    thread_local std::string text;
+    return &text;
+#endif
 }
 
 // The same for an optional handle: null stays null.

@@ -4,7 +4,6 @@
 #include "dom/Document.h"
 #include "dom/NamedNodeMap.h"
 #include "dom/Node.h"
-#include "dom/ThreadObjects.h"
 #include "export/ExportGuard.h"
 
 using namespace Tessel::XML;
@@ -173,15 +172,10 @@ TESSEL_API const char* TESSEL_CALL getNamespaceURI(void* node) {
 }
 
 TESSEL_API const char* TESSEL_CALL getPrefix(void* node) {
-    // This export's result buffer; each thread has its own.
-#if defined(_WIN32)
-    std::string* const kept = threads::threadText(threads::kPrefixResult);
+    std::string* const kept = resultText<ResultText::prefix>();
     if (kept == nullptr)
         return nullptr;
     std::string& result = *kept;
-#else
-    thread_local std::string result;
-#endif
     return guarded<const char*>(nullptr, [&] {
         std::string fresh = asObject<Node>(node)->getPrefix();
         result.swap(fresh);  // only a successful call replaces the old text

@@ -1,6 +1,5 @@
 // export/WriterExports.cpp: the writer settings object and the two writes.
 #include "dom/Node.h"
-#include "dom/ThreadObjects.h"
 #include "export/DOMWriter.h"
 #include "export/ExportGuard.h"
 
@@ -52,21 +51,16 @@ constexpr std::size_t kKeptSpare = std::size_t{1} << 20;
 }  // namespace
 
 TESSEL_API const char* TESSEL_CALL writeNode(void* writer, void* node) {
-    // This export's result buffer; each thread has its own. A call writes into the spare
-    // string, whose room earlier calls left there, and only a successful one swaps the two:
-    // writing the same size again needs no new memory, and a failing call leaves the result
-    // as it was. A spare far bigger than the latest text is given back.
-#if defined(_WIN32)
-    std::string* const keptResult = threads::threadText(threads::kWriteResult);
-    std::string* const keptSpare = threads::threadText(threads::kWriteSpare);
+    // A call writes into the spare string, whose room earlier calls left there, and only a
+    // successful one swaps the two: writing the same size again needs no new memory, and a
+    // failing call leaves the result as it was. A spare far bigger than the latest text is
+    // given back.
+    std::string* const keptResult = resultText<ResultText::write>();
+    std::string* const keptSpare = resultText<ResultText::writeSpare>();
     if (keptResult == nullptr || keptSpare == nullptr)
         return nullptr;
     std::string& result = *keptResult;
     std::string& spare = *keptSpare;
-#else
-    thread_local std::string result;
-    thread_local std::string spare;
-#endif
     return guarded<const char*>(nullptr, [&] {
         const DOMWriter* settings = asWriter(writer);
         spare.clear();
