@@ -275,17 +275,24 @@ void CXMLParserBase::parseDocument(std::istream& stream) {
 
 void CXMLParserBase::parseText(const char* text) {
     if (m_wholeText && !repeatsErrors()) {
-        const std::size_t length = strnlen(text, kLargestWholeText + 1);
-        if (length <= kLargestWholeText) {
-            runDocument([&] {
-                feedChunks(m_parser, [&text, length](const char*& data, bool& last) {
-                    data = text;
-                    last = true;
-                    return length;
-                });
+        std::size_t rest = strnlen(text, kLargestWholeText + 1);
+        if (rest > kLargestWholeText)
+            rest += std::strlen(text + rest);
+        // A longer text goes in chunks until the rest fits one final call that leaves expat's
+        // buffer, grown by doubling from what the chunks left, within kLargestWholeText.
+        const std::size_t largestLast = rest > kLargestWholeText ? kLargestWholeText / 2 : rest;
+        runDocument([&] {
+            feedChunks(m_parser, [&text, &rest, largestLast](const char*& data, bool& last) {
+                data = text;
+                const std::size_t length =
+                    rest > largestLast ? static_cast<std::size_t>(kChunkSize) : rest;
+                last = length == rest;
+                text += length;
+                rest -= length;
+                return length;
             });
-            return;
-        }
+        });
+        return;
     }
     // In the chunks a stream over the text would give.
     runDocument([&] {

@@ -48,7 +48,8 @@ public:
     // goes on in chunks.
     void parseFile(std::istream& file);
     // Whether parseText hands expat a text of up to kLargestWholeText bytes in one final call
-    // rather than in chunks: expat then skips the position count it keeps after every chunk and
+    // rather than in chunks (a longer one: chunks, then its last kLargestWholeText / 2 bytes in
+    // one final call): expat then skips the position count it keeps after every chunk and
     // counts only where a position is asked for. Only for a consumer that joins text, as expat
     // also ends a piece of text where a chunk ends; a parse whose errors repeat keeps chunks.
     void setWholeText(bool whole) { m_wholeText = whole; }

@@ -29,6 +29,7 @@
 #include "sax/CErrorHandler.h"
 #include "sax/CInputSource.h"
 #include "sax/CSAX2Parser.h"
+#include "sax/CXMLParserBase.h"
 #include "support/BuilderTree.h"
 #include "support/SaxRecorder.h"
 
@@ -475,6 +476,27 @@ TEST(ParseText, GivesWhatAStreamOfTheTextGives) {
     const std::vector<std::string> texts = wholeTextCases();
     for (const std::string& text : texts) {
         SCOPED_TRACE(text.substr(0, 60));
+        DOMBuilder builder;
+        const std::string whole = outcome([&] { return builder.parseText(text.c_str(), 101); });
+        const std::string streamed = outcome([&] { return buildFromText(builder, text); });
+        EXPECT_EQ(whole, streamed);
+    }
+}
+
+// A text longer than one final call takes goes in chunks and then its last part whole: the same
+// tree, or the same error at the same position, wherever the error lies.
+TEST(ParseText, LongerThanOneCallGivesWhatAStreamGives) {
+    std::string body;
+    while (body.size() <= CXMLParserBase::kLargestWholeText)
+        body += "caf\xc3\xa9 &amp; line\r\n";
+    const std::vector<std::string> texts = {
+        "<r>" + body + "</r>",
+        "<r>&undeclared;" + body + "</r>",
+        "<r>" + body + "<e a='1' a='2'/></r>",
+        "<r>" + body.substr(0, body.size() / 2) + "<1/>" + body + "</r>",
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text.substr(text.size() - 40));
         DOMBuilder builder;
         const std::string whole = outcome([&] { return builder.parseText(text.c_str(), 101); });
         const std::string streamed = outcome([&] { return buildFromText(builder, text); });
