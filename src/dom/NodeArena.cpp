@@ -224,9 +224,6 @@ public:
     ~HeapBlockCache() {
         m_own.drain(
             [](void* block, std::size_t size) { return sharedHeapBlocks().keep(block, size); });
-#if !defined(_WIN32)
-        t_gone = true;
-#endif
     }
     void* take(std::size_t size) noexcept {
         void* block = m_own.take(size);
@@ -235,26 +232,14 @@ public:
     bool keep(void* block, std::size_t size) noexcept {
         return m_own.keep(block, size) || sharedHeapBlocks().keep(block, size);
     }
-    // Set once this thread's cache is destroyed: arenas that die later go to the shared blocks.
-    static thread_local bool t_gone;
 
 private:
     HeapBlockSet m_own;
 };
 
-#if !defined(_WIN32)
-thread_local bool HeapBlockCache::t_gone = false;
-#endif
-
+// Null once this thread's cache is destroyed: arenas that die later go to the shared blocks.
 HeapBlockCache* heapBlockCache() noexcept {
-#if defined(_WIN32)
-    return threads::threadObject<HeapBlockCache>(threads::kHeapBlockCache);
-#else
-    if (HeapBlockCache::t_gone)
-        return nullptr;
-    thread_local HeapBlockCache cache;
-    return &cache;
-#endif
+    return threads::kept<HeapBlockCache, threads::kHeapBlockCache>();
 }
 
 void* takeHeapBlock(std::size_t size) noexcept {
@@ -451,7 +436,6 @@ public:
             while (m_count[index] != 0)
                 pageAreas().give(m_runs[index][--m_count[index]], std::size_t{1} << index);
         }
-        t_gone = true;
     }
     char* take(std::size_t pages) noexcept {
         const std::size_t index = indexOf(pages);
@@ -464,7 +448,6 @@ public:
         m_runs[index][m_count[index]++] = run;
         return true;
     }
-    static thread_local bool t_gone;
 
 private:
     static constexpr std::size_t kKept = 16;  // runs of one page; half as many of each next size
@@ -478,14 +461,7 @@ private:
     std::size_t m_count[kSizes] = {};
 };
 
-thread_local bool RunCache::t_gone = false;
-
-RunCache* runCache() noexcept {
-    if (RunCache::t_gone)
-        return nullptr;
-    thread_local RunCache cache;
-    return &cache;
-}
+RunCache* runCache() noexcept { return threads::kept<RunCache, threads::kRunCache>(); }
 
 char* takeRun(std::size_t pages) noexcept {
     RunCache* cache = runCache();
@@ -536,9 +512,6 @@ public:
     ~HeapPageCursor() {
         if (m_page != nullptr)
             dropHeapNode(m_page);
-#if !defined(_WIN32)
-        t_gone = true;
-#endif
     }
     void* take(std::size_t total) {
         if (m_page == nullptr || kPageSize - m_used < total) {
@@ -553,30 +526,18 @@ public:
         m_used += total;
         return node;
     }
-    static thread_local bool t_gone;
 
 private:
     HeapPage* m_page = nullptr;
     std::size_t m_used = 0;
 };
 
-#if !defined(_WIN32)
-thread_local bool HeapPageCursor::t_gone = false;
-#endif
-
 }  // namespace
 
 void* NodeArena::allocateOnHeap(std::size_t total) {
     if (total <= kPage / 4) {
-#if defined(_WIN32)
-        if (auto* cursor = threads::threadObject<HeapPageCursor>(threads::kHeapPageCursor))
+        if (auto* cursor = threads::kept<HeapPageCursor, threads::kHeapPageCursor>())
             return cursor->take(total);
-#else
-        if (!HeapPageCursor::t_gone) {
-            thread_local HeapPageCursor cursor;
-            return cursor.take(total);
-        }
-#endif
     }
     HeapPage* page = newHeapPage(kHeapPageHeader + total);
     return reinterpret_cast<char*>(page) + kHeapPageHeader;

@@ -1,12 +1,35 @@
 // dom/ThreadObjects.h
 #pragma once
 
-// The objects the library keeps per thread in the Windows builds. There a C++ thread_local with
-// a destructor cannot be used: the emulated thread-local storage of the MinGW runtime frees a
-// thread's variables before it runs their destructors, which then work on freed memory. So each
-// kept object lives on the heap, found through a thread-local slot of the system, and one
-// fiber-local slot, whose callback the system runs as the thread ends (before any module's
-// thread detach), destroys them all, in the order of their kinds.
+// The objects the library keeps per thread for its next documents (a builder, an expat parser,
+// caches of memory), reached through kept<T, Kind>(): null once the thread's object is destroyed
+// or being destroyed as the thread ends, when the caller does without it.
+// On Linux each is a C++ thread_local with a flag set as it goes. In the Windows builds a
+// thread_local with a destructor cannot be used: the emulated thread-local storage of the MinGW
+// runtime frees a thread's variables before it runs their destructors, which then work on freed
+// memory. So there each kept object lives on the heap, found through a thread-local slot of the
+// system, and one fiber-local slot, whose callback the system runs as the thread ends (before
+// any module's thread detach), destroys them all, in the order of their kinds.
+
+namespace Tessel::XML::threads {
+
+// In the order they are destroyed: each may give back what it holds to the ones after it (the
+// kept builder its reader's expat parser and its blocks, any of them heap blocks).
+enum Kind : unsigned {
+    kKeptBuilder,
+    kParserCache,
+    kPrefixResult,  // the texts that exports hand out, each export's latest
+    kSubstringResult,
+    kWriteResult,
+    kWriteSpare,
+    kHeapPageCursor,
+    kHeapBlockCache,
+    kRunCache,  // made on Linux only
+    kKinds
+};
+
+}  // namespace Tessel::XML::threads
+
 #if defined(_WIN32)
 
 #ifndef WIN32_LEAN_AND_MEAN
@@ -22,20 +45,6 @@
 #include <string>
 
 namespace Tessel::XML::threads {
-
-// In the order they are destroyed: each may give back what it holds to the ones after it (the
-// kept builder its reader's expat parser and its blocks, any of them heap blocks).
-enum Kind : unsigned {
-    kKeptBuilder,
-    kParserCache,
-    kPrefixResult,  // the texts that exports hand out, each export's latest
-    kSubstringResult,
-    kWriteResult,
-    kWriteSpare,
-    kHeapPageCursor,
-    kHeapBlockCache,
-    kKinds
-};
 
 namespace detail {
 
@@ -206,3 +215,38 @@ inline std::string* threadText(Kind kind) noexcept {
 }  // namespace Tessel::XML::threads
 
 #endif
+
+namespace Tessel::XML::threads {
+
+#if !defined(_WIN32)
+namespace detail {
+
+template <class T>
+struct Kept {
+    // Set as this thread's object goes, before it is destroyed: what its destruction, or a
+    // thread-local destroyed after it, asks for then finds none.
+    static inline thread_local bool gone = false;
+    struct Holder {
+        T object;
+        ~Holder() { gone = true; }
+    };
+};
+
+}  // namespace detail
+#endif
+
+// This thread's object of kind K, made on the first call; null when there is no memory for it
+// (Windows) or once it is destroyed or being destroyed as the thread ends.
+template <class T, Kind K>
+T* kept() noexcept {
+#if defined(_WIN32)
+    return threadObject<T>(K);
+#else
+    if (detail::Kept<T>::gone)
+        return nullptr;
+    thread_local typename detail::Kept<T>::Holder holder;
+    return &holder.object;
+#endif
+}
+
+}  // namespace Tessel::XML::threads

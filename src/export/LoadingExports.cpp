@@ -22,24 +22,12 @@ public:
     KeptBuilder() = default;
     KeptBuilder(const KeptBuilder&) = delete;
     KeptBuilder& operator=(const KeptBuilder&) = delete;
-#if defined(_WIN32)
-    ~KeptBuilder() = default;
-#else
-    ~KeptBuilder() { t_gone = true; }
-#endif
 
     // Null while the thread's builder is in use (a load started from inside a load) or once
     // it is gone: the load then has a builder of its own.
     static KeptBuilder* available() noexcept {
-#if defined(_WIN32)
-        KeptBuilder* kept = threads::threadObject<KeptBuilder>(threads::kKeptBuilder);
+        KeptBuilder* kept = threads::kept<KeptBuilder, threads::kKeptBuilder>();
         return kept != nullptr && !kept->m_inUse ? kept : nullptr;
-#else
-        if (t_gone)
-            return nullptr;
-        thread_local KeptBuilder kept;
-        return kept.m_inUse ? nullptr : &kept;
-#endif
     }
 
     Document* load(const char* text, int namePoolSize) {
@@ -61,14 +49,9 @@ public:
     }
 
 private:
-    static thread_local bool t_gone;
     std::unique_ptr<DOMBuilder> m_builder;
     bool m_inUse = false;
 };
-
-#if !defined(_WIN32)
-thread_local bool KeptBuilder::t_gone = false;
-#endif
 
 }  // namespace
 

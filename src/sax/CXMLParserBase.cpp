@@ -139,9 +139,6 @@ public:
         if (m_parser != nullptr)
             XML_ParserFree(m_parser);
         m_parser = nullptr;
-#if !defined(_WIN32)
-        t_gone = true;
-#endif
     }
     // The kept parser reset to the state of a fresh one made with these settings, or null.
     XML_Parser take(const char* encoding, bool namespaces, char separator) {
@@ -169,9 +166,6 @@ public:
         m_noEncoding = encoding == nullptr;
         m_encoding = encoding != nullptr ? *encoding : std::string();
     }
-    // Set once this thread's cache is destroyed: parsers released later are freed.
-    static thread_local bool t_gone;
-
 private:
     XML_Parser m_parser = nullptr;
     bool m_namespaces = false;
@@ -180,19 +174,9 @@ private:
     std::string m_encoding;
 };
 
-#if !defined(_WIN32)
-thread_local bool ParserCache::t_gone = false;
-#endif
-
+// Null once this thread's cache is destroyed: parsers released later are freed.
 ParserCache* parserCache() noexcept {
-#if defined(_WIN32)
-    return threads::threadObject<ParserCache>(threads::kParserCache);
-#else
-    if (ParserCache::t_gone)
-        return nullptr;
-    thread_local ParserCache cache;
-    return &cache;
-#endif
+    return threads::kept<ParserCache, threads::kParserCache>();
 }
 
 // expat draws the salt of its hash tables from the system's random source for every parse: a
