@@ -181,22 +181,22 @@ ParserCache* parserCache() noexcept {
 
 // expat draws the salt of its hash tables from the system's random source for every parse: a
 // system call that costs a small document a few percent of its load. Each thread draws a
-// secret seed once and mixes a fresh salt from it for every parse; 0 leaves expat to draw its
+// secret number once and mixes a fresh salt from it for every parse; 0 leaves expat to draw its
 // own, as on Windows, whose random device older runtimes made deterministic.
 unsigned long nextHashSalt() noexcept {
 #if defined(_WIN32)
     return 0;
 #else
     thread_local std::uint64_t state = 0;
-    thread_local bool seeded = false;
-    if (!seeded) {
+    thread_local bool drawn = false;
+    if (!drawn) {
         try {
             std::random_device device;
             state = static_cast<std::uint64_t>(device()) << 32 ^ device();
         } catch (...) {
             return 0;
         }
-        seeded = true;
+        drawn = true;
     }
     state += 0x9E3779B97F4A7C15ull;
     std::uint64_t mixed = state;
